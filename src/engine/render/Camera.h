@@ -1,0 +1,43 @@
+#pragma once
+// The camera: projection and the conversions between screen, viewport and
+// world points. Looks along its +z; the screen's aspect comes from the runtime.
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+
+namespace Engine {
+
+struct Ray {
+    glm::vec3 origin{0.0f};
+    glm::vec3 direction{0, 0, 1};
+    glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+class Camera : public Cloneable<Camera> {
+public:
+    bool orthographic = false;
+    float orthographicSize = 5.0f;  // half the visible height in world units
+    float fieldOfView = 60.0f;      // vertical, degrees
+    float nearClip = 0.01f;
+    float farClip = 100.0f;
+    glm::vec4 backgroundColor{0, 0, 0, 1};
+    bool isMain = true;
+
+    // The first active main camera, else any active camera; null when there is none.
+    static Camera* Main();
+
+    float Aspect() const;
+    glm::mat4 ViewMatrix() const;
+    glm::mat4 ProjectionMatrix() const;
+
+    // Viewport: (0,0) bottom-left to (1,1) top-right; z is the distance in front of the camera.
+    glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;
+    glm::vec3 ViewportToWorldPoint(const glm::vec3& viewport) const;
+    glm::vec3 ScreenToViewportPoint(const glm::vec3& screen) const;
+    glm::vec3 ViewportToScreenPoint(const glm::vec3& viewport) const;
+    glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
+    glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;
+    Ray ScreenPointToRay(const glm::vec2& screen) const;
+};
+
+}  // namespace Engine

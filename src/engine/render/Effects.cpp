@@ -1,0 +1,46 @@
+#include "engine/render/Effects.h"
+
+#include <algorithm>
+
+#include <glm/gtc/constants.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+
+namespace Engine {
+
+void TrailRenderer::LateUpdate() {
+    const double now = Runtime::Current().GetClock().time;
+    while (!points_.empty() && now - points_.front().born > time) points_.pop_front();
+    if (!emitting) return;
+    const glm::vec3 p = transform().Position();
+    if (points_.empty() || glm::distance(points_.back().position, p) >= minVertexDistance) points_.push_back({p, now});
+}
+
+void ParticleEmitter::Play() {
+    ++plays_;
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    const glm::vec3 origin = transform().Position();
+    for (int i = 0; i < burstCount; ++i) {
+        // Spread over a cone opening towards the player (-z).
+        const float a = u(random_) * glm::two_pi<float>();
+        const float spread = 0.3f + 0.7f * u(random_);
+        const glm::vec3 dir = glm::normalize(glm::vec3(std::cos(a) * spread, std::sin(a) * spread, -0.6f));
+        const float speed = speedMin + (speedMax - speedMin) * u(random_);
+        particles_.push_back({origin, dir * speed, 0.0f, lifetimeMin + (lifetimeMax - lifetimeMin) * u(random_),
+                              sizeMin + (sizeMax - sizeMin) * u(random_)});
+    }
+}
+
+void ParticleEmitter::Update() {
+    if (particles_.empty()) return;
+    const float dt = Runtime::Current().GetClock().deltaTime;
+    for (auto& p : particles_) {
+        p.age += dt;
+        p.velocity.y -= gravity * dt;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+}
+
+}  // namespace Engine
