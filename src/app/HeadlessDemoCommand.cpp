@@ -1,0 +1,32 @@
+// `darts --headless-demo`: runs the frame loop without a window for a while
+// and reports what it did; useful to check a build on a machine without a display.
+#include <cstdio>
+#include <memory>
+
+#include "app/Commands.h"
+#include "engine/core/HeadlessRuntime.h"
+#include "engine/core/Log.h"
+#include "game/Settings.h"
+
+namespace {
+
+int RunHeadlessDemo(float seconds) {
+    Engine::HeadlessRuntime runtime;
+    Darts::Settings::Version();  // loads the settings like the game does at start-up
+    Engine::Log::Info("HEADLESS DEMO: version " + Darts::Settings::Version());
+    const int frames = runtime.RunFor(seconds);
+    std::printf("ran %d frames (%.1f s of game time), version %s\n", frames, runtime.GetClock().time,
+                Darts::Settings::Version().c_str());
+    return 0;
+}
+
+const bool registered = Darts::App::RegisterCommand(
+    {"--headless-demo", "Run the game loop headless for a few seconds and report",
+     [](CLI::App& cli) {
+         auto seconds = std::make_shared<float>(3.0f);
+         cli.add_option("--seconds", *seconds, "How long the headless demo runs");
+         return [seconds] { return RunHeadlessDemo(*seconds); };
+     },
+     -100});
+
+}  // namespace

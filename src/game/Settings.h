@@ -1,0 +1,109 @@
+#pragma once
+// The player's preferences, the version text, the first-run flag, the number
+// culture and the throw tuning. Preferences live as one JSON object under
+// "prefs" in the key-value store; writes stay in memory until SaveSettings.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Instance.h"
+#include "engine/device/Culture.h"
+#include "game/SettingsPorts.h"
+
+namespace Darts {
+
+class Settings : public Engine::Singleton<Settings> {
+public:
+    static constexpr std::string_view ClassName = "Settings";
+
+    static constexpr const char* EFFECTS_VOLUME = "EffectsVolume";
+    static constexpr const char* MUSIC_VOLUME = "MusicVolume";
+    static constexpr const char* MUTE = "Mute";
+    static constexpr const char* LIMIT_FPS = "LimitFPS";
+    static constexpr const char* HAPTIC_FEEDBACK = "HapticFeedback";
+    static constexpr const char* MUTE_CHAT = "MuteChat";
+    static constexpr const char* CHAT_AUDIO = "ChatAudio";
+    static constexpr const char* REMOVED_ADS = "RemovedAds";
+    static constexpr const char* PERFECT_ROUND = "PerfectRound";
+    static constexpr const char* USER_CHANGED_QUALITY = "UserChangedQuality";
+
+    // Throw tuning; reset to these defaults at every start, never stored.
+    static inline float AngleBase = 4.0f;
+    static inline float AngleDyn = 2.0f;
+    static inline float VeloBase = 5.0f;
+    static inline float VeloDyn = 8.0f;
+    static inline float MinAcc = 1.0f;
+    static inline float MaxAcc = 1.0f;
+    static inline float SpeedCap = 0.8f;
+    static inline float SideInfluence = 1.25f;
+    static inline float MinDist = 0.02f;
+    static inline float MaxDist = 0.15f;
+    static void ResetThrowParameters();
+
+    // Where volume and banner changes go; null until those services exist.
+    static void SetServices(IAudioSettings* audio, IBannerAds* ads);
+
+    static float EffectsVolume();
+    static void SetEffectsVolume(float value);
+    static float MusicVolume();
+    static void SetMusicVolume(float value);
+    static bool Mute();
+    static void SetMute(bool value);
+    static bool LimitFPS();
+    static void SetLimitFPS(bool value);
+    static bool HapticFeedback();
+    static void SetHapticFeedback(bool value);
+    static bool MuteChat();
+    static void SetMuteChat(bool value);
+    static bool ChatAudio();
+    static void SetChatAudio(bool value);
+    static bool ShowPerfectRound();
+    static void SetShowPerfectRound(bool value);
+    static bool SupportsHapticFeedback() { return true; }
+    static bool AdsRemoved();
+    static void SetAdsRemoved(bool value);
+
+    static std::string Version();
+    static bool IsFirstTimePlayer() { return isFirstTimePlayer; }
+    // The locale that numbers are formatted in, from the device language.
+    static std::string Locale();
+    static const Engine::Culture& Culture();
+
+    static void SaveSettings(bool userChangedQuality);
+    static void EndSession() { isFirstTimePlayer = false; }
+
+    static bool GetBool(const std::string& key, bool def);
+    static float GetFloat(const std::string& key, float def);
+    static int GetInt(const std::string& key, int def);
+    static void SetBool(const std::string& key, bool value);
+    static void SetFloat(const std::string& key, float value);
+    static void SetInt(const std::string& key, int value);
+
+    static const std::map<std::string, std::string>& LanguageToLocale();
+
+    // The decoded "prefs" object, or nothing when it did not decode.
+    const std::optional<nlohmann::json>& Preferences() const { return preferences; }
+
+protected:
+    void Init() override;
+
+private:
+    static Settings& Get();
+    void LoadSettings();
+    static void Flush();
+
+    std::optional<nlohmann::json> preferences;
+    std::string mVersion;
+
+    static inline bool isFirstTimePlayer = true;
+    static inline IAudioSettings* audio = nullptr;
+    static inline IBannerAds* ads = nullptr;
+    static inline std::string mCultureLocale;
+    static inline std::unique_ptr<Engine::Culture> mCultureInfo;
+};
+
+}  // namespace Darts
