@@ -194,7 +194,7 @@ TEST_F(SettingsTest, LocaleFromDeviceLanguageAndNumberCulture) {
     const Case cases[] = {
         {"English", "en-US", "1,234,567"}, {"German", "de-DE", "1.234.567"}, {"Dutch", "nl-NL", "1.234.567"},
         {"Portuguese", "pt-PT", "1\u00a0234\u00a0567"},  // grouped with no-break spaces
-       , {"Russian", "en-US", "1,234,567"},
+        {"Russian", "en-US", "1,234,567"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
