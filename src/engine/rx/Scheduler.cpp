@@ -15,13 +15,12 @@ Subscription Scheduler::RunEveryFrame(std::function<bool(float)> step) {
     return Subscription(token);
 }
 
-Observable<Unit> Scheduler::Timer(float seconds) {
-    return Observable<Unit>([this, seconds](const std::shared_ptr<Sink<Unit>>& sink) {
-        const double due = clock_.time + seconds;
-        const Clock* clock = &clock_;
-        auto routine = RunEveryFrame([sink, due, clock](float) {
+Observable<Unit> Scheduler::OneShot(const double* clockTime, float seconds) {
+    return Observable<Unit>([this, clockTime, seconds](const std::shared_ptr<Sink<Unit>>& sink) {
+        const double due = *clockTime + seconds;
+        auto routine = RunEveryFrame([sink, due, clockTime](float) {
             if (sink->IsClosed()) return false;
-            if (clock->time + TIME_EPSILON < due) return true;
+            if (*clockTime + TIME_EPSILON < due) return true;
             sink->Next(Unit{});
             sink->Complete();
             return false;
@@ -30,20 +29,9 @@ Observable<Unit> Scheduler::Timer(float seconds) {
     });
 }
 
-Observable<Unit> Scheduler::TimerUnscaled(float seconds) {
-    return Observable<Unit>([this, seconds](const std::shared_ptr<Sink<Unit>>& sink) {
-        const double due = clock_.unscaledTime + seconds;
-        const Clock* clock = &clock_;
-        auto routine = RunEveryFrame([sink, due, clock](float) {
-            if (sink->IsClosed()) return false;
-            if (clock->unscaledTime + TIME_EPSILON < due) return true;
-            sink->Next(Unit{});
-            sink->Complete();
-            return false;
-        });
-        sink->OnClose([r = std::make_shared<Subscription>(std::move(routine))] { r->Dispose(); });
-    });
-}
+Observable<Unit> Scheduler::Timer(float seconds) { return OneShot(&clock_.time, seconds); }
+
+Observable<Unit> Scheduler::TimerUnscaled(float seconds) { return OneShot(&clock_.unscaledTime, seconds); }
 
 Observable<std::int64_t> Scheduler::Interval(float period) {
     return Observable<std::int64_t>([this, period](const std::shared_ptr<Sink<std::int64_t>>& sink) {

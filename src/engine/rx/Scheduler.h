@@ -46,6 +46,9 @@ public:
     const Clock& GetClock() const { return clock_; }
 
 private:
+    // One value once the clock at `clockTime` has advanced `seconds`.
+    Observable<Unit> OneShot(const double* clockTime, float seconds);
+
     struct Routine {
         std::shared_ptr<SubscriptionToken> token;
         std::function<bool(float)> step;
