@@ -1,0 +1,35 @@
+#include "server/src/Embedded.h"
+
+#include "server/src/HttpServer.h"
+
+namespace TournamentServer {
+
+EmbeddedServer::EmbeddedServer(std::unique_ptr<Server> s) : server(std::move(s)), baseUrl(server->BaseUrl()) {}
+EmbeddedServer::EmbeddedServer(EmbeddedServer&&) noexcept = default;
+EmbeddedServer& EmbeddedServer::operator=(EmbeddedServer&& other) noexcept {
+    if (this != &other) {
+        Stop();
+        server = std::move(other.server);
+        baseUrl = std::move(other.baseUrl);
+    }
+    return *this;
+}
+EmbeddedServer::~EmbeddedServer() { Stop(); }
+
+void EmbeddedServer::Stop() {
+    if (server) server->Stop();
+    server.reset();
+}
+
+EmbeddedServer StartEmbedded(const std::string& dataDir) {
+    ServerOptions options;
+    options.host = "127.0.0.1";
+    options.port = 0;
+    options.dataDir = dataDir;
+    options.threads = 4;
+    auto server = std::make_unique<Server>(std::move(options));
+    server->Start();
+    return EmbeddedServer(std::move(server));
+}
+
+}  // namespace TournamentServer

@@ -1,0 +1,141 @@
+// darts-server: the reference tournament backend, stand-alone.
+#include <CLI/CLI.hpp>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <pthread.h>
+#include <unistd.h>
+
+#include "server/src/Config.h"
+#include "server/src/HttpServer.h"
+#include "server/src/TlsDev.h"
+
+namespace {
+
+using namespace TournamentServer;
+
+// "HOST:PORT", "[v6]:PORT"; false when malformed.
+bool ParseListen(const std::string& text, std::string& host, int& port) {
+    auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon + 1 == text.size()) return false;
+    host = text.substr(0, colon);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    std::string p = text.substr(colon + 1);
+    if (host.empty() || p.find_first_not_of("0123456789") != std::string::npos || p.size() > 5) return false;
+    port = std::stoi(p);
+    return port <= 65535;
+}
+
+bool IsLoopback(const std::string& host) { return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"darts-server: the Zephrin Darts tournament backend (accounts, tournaments, matches against "
+                 "players or bots, leagues, shop, trophies and cross-promotion) over HTTP or HTTPS.\n"
+                 "The first line of output is the base URL it serves on; SIGINT or SIGTERM stops it."};
+    std::string listen = "127.0.0.1:" + std::to_string(DEFAULT_PORT);
+    std::string dataDir = "darts-server-data";
+    std::string configFile, tlsCert, tlsKey, publicUrl, logLevel = "info";
+    bool generateTls = false, printDefault = false;
+    int threads = 0;
+    app.add_option("--listen", listen,
+                   "HOST:PORT to listen on; 0.0.0.0:47800 serves the whole network, port 0 picks a free one")
+        ->capture_default_str();
+    app.add_option("--data", dataDir, "folder for the database (darts-server.sqlite) and generated pictures")
+        ->capture_default_str();
+    app.add_option("--config", configFile,
+                   "JSON file merged over the built-in configuration (see --print-default-config)");
+    app.add_option("--tls-cert", tlsCert, "PEM certificate; with --tls-key the server speaks HTTPS");
+    app.add_option("--tls-key", tlsKey, "PEM private key of --tls-cert");
+    app.add_flag("--generate-tls", generateTls,
+                 "create a self-signed development certificate and key (at --tls-cert/--tls-key, by default "
+                 "DATA/tls/dev-cert.pem and DATA/tls/dev-key.pem) unless they exist, and serve HTTPS with them");
+    app.add_option("--public-url", publicUrl,
+                   "base URL used in picture links (default: the host the client connected to)");
+    app.add_option("--threads", threads, "request worker threads (default: one per core, at least 4)")
+        ->check(CLI::Range(0, 256));
+    app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off")->capture_default_str();
+    app.add_flag("--print-default-config", printDefault,
+                 "print the built-in configuration as JSON (game id, minimum client version, tournaments, shop, "
+                 "trophies, timings, ...) and exit");
+    CLI11_PARSE(app, argc, argv);
+
+    if (printDefault) {
+        std::cout << DefaultConfigJson().dump(2) << std::endl;
+        return 0;
+    }
+
+    auto logger = spdlog::stderr_color_mt("darts-server");
+    spdlog::set_default_logger(logger);
+    spdlog::set_level(spdlog::level::from_str(logLevel));
+
+    ServerOptions options;
+    if (!ParseListen(listen, options.host, options.port)) {
+        std::cerr << "darts-server: --listen must be HOST:PORT, got " << listen << "\n";
+        return 2;
+    }
+    try {
+        options.config = configFile.empty() ? Config::Default() : Config::FromFile(configFile);
+    } catch (const std::exception& e) {
+        std::cerr << "darts-server: " << e.what() << "\n";
+        return 2;
+    }
+    if (!publicUrl.empty()) options.config.publicUrl = publicUrl;
+    options.dataDir = dataDir;
+    options.threads = threads;
+
+    if (generateTls) {
+        if (tlsCert.empty()) tlsCert = (std::filesystem::path(dataDir) / "tls" / "dev-cert.pem").string();
+        if (tlsKey.empty()) tlsKey = (std::filesystem::path(dataDir) / "tls" / "dev-key.pem").string();
+        if (!std::filesystem::exists(tlsCert) || !std::filesystem::exists(tlsKey)) {
+            char hostname[256] = {};
+            gethostname(hostname, sizeof hostname - 1);
+            try {
+                GenerateSelfSigned(tlsCert, tlsKey, {hostname, options.host});
+                spdlog::info("wrote a self-signed development certificate to {}", tlsCert);
+            } catch (const std::exception& e) {
+                std::cerr << "darts-server: " << e.what() << "\n";
+                return 1;
+            }
+        }
+    }
+    if (tlsCert.empty() != tlsKey.empty()) {
+        std::cerr << "darts-server: --tls-cert and --tls-key go together\n";
+        return 2;
+    }
+    options.tlsCert = tlsCert;
+    options.tlsKey = tlsKey;
+
+    const Config defaults = Config::Default();
+    if (!IsLoopback(options.host) && (options.config.sandboxStoreSecret == defaults.sandboxStoreSecret ||
+                                      options.config.sandboxGoogleSecret == defaults.sandboxGoogleSecret))
+        spdlog::warn("the sandbox secrets are the built-in development values; set secrets.* in --config "
+                     "before letting other people in");
+
+    // Signals are taken by sigwait below, so no worker thread is interrupted by them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        Server server(std::move(options));
+        server.Start();
+        std::cout << server.BaseUrl() << std::endl;
+        spdlog::info("serving on {} with data in {}", server.BaseUrl(), dataDir);
+        int sig = 0;
+        sigwait(&stopSignals, &sig);
+        spdlog::info("stopping ({})", sig == SIGINT ? "SIGINT" : "SIGTERM");
+        server.Stop();
+    } catch (const std::exception& e) {
+        std::cerr << "darts-server: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
