@@ -1,0 +1,239 @@
+#include "game/Board.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "game/SceneNames.h"
+#include "rules/RuleDraw.h"
+#include "support/Tween.h"
+
+namespace Darts {
+
+namespace {
+
+constexpr int SEGMENTS = static_cast<int>(BOARD_SCORES.size());
+
+template <class T>
+T& Required(Engine::GameObject& board, std::string_view name) {
+    Engine::GameObject* child = board.FindChild(name);
+    T* c = child ? child->GetComponent<T>() : nullptr;
+    if (!c) {
+        const std::string msg = "Board: missing \"" + std::string(name) + "\"";
+        Engine::Log::Error(msg);
+        throw std::runtime_error(msg);
+    }
+    return *c;
+}
+
+}  // namespace
+
+void Board::Awake() {
+    Engine::GameObject& self = gameObject();
+    bullseye = &Required<BoardHighlight>(self, SceneNames::BULLSEYE);
+    bullseyeRing = &Required<BoardHighlight>(self, SceneNames::BULLSEYE_RING);
+    fieldInnerRef = &Required<BoardHighlight>(self, SceneNames::FIELD_INNER);
+    fieldOuterRef = &Required<BoardHighlight>(self, SceneNames::FIELD_OUTER);
+    field2xRef = &Required<BoardHighlight>(self, SceneNames::FIELD_2X);
+    field3xRef = &Required<BoardHighlight>(self, SceneNames::FIELD_3X);
+    fieldScore = &Required<Engine::TextMesh>(self, SceneNames::FIELD_SCORE);
+    particlesBullseye = &Required<Engine::ParticleEmitter>(self, SceneNames::PARTICLES_BULLSEYE);
+
+    fieldScore->text = "";
+    const std::pair<List*, Engine::Ref<BoardHighlight>*> lists[] = {
+        {&fieldsInner, &fieldInnerRef}, {&fieldsOuter, &fieldOuterRef}, {&fields2x, &field2xRef}, {&fields3x, &field3xRef}};
+    for (auto [list, ref] : lists) {
+        list->assign(SEGMENTS, {});
+        (*list)[0] = *ref;
+        Engine::Transform& src = (*ref)->transform();
+        for (int i = 1; i < SEGMENTS; ++i) {
+            Engine::GameObject& copy = scene().Instantiate(src.gameObject(), src.Parent());
+            copy.SetName(src.gameObject().Name() + " " + std::to_string(i));
+            copy.transform().SetLocalPosition(src.LocalPosition());
+            copy.transform().SetLocalScale(src.LocalScale());
+            copy.transform().SetLocalEulerAngles({0.0f, 0.0f, static_cast<float>(i) * 360.0f / SEGMENTS});
+            copy.SetActive(false);
+            (*list)[i] = copy.GetComponent<BoardHighlight>();
+        }
+    }
+}
+
+Board::HitInfo Board::Hit(const glm::vec3& pos) {
+    const glm::vec3 d = pos - transform().Position();
+    const float m = glm::length(glm::vec3(d.x, d.y, 0.0f));
+
+    bool outsideScreen = false;
+    if (Engine::Camera* cam = Engine::Camera::Main()) {
+        const glm::vec3 v = cam->WorldToViewportPoint(pos);
+        outsideScreen = v.x > 1.05f || v.x < -0.05f || v.y < -0.05f || v.y > 1.05f;
+    } else {
+        Engine::Log::Error("Board: no main camera for the screen test");
+    }
+    const bool outsideBoard = m > BOARD_RADIUS && !outsideScreen;
+
+    HitInfo h{-1, Target::NONE, 0, 0, outsideBoard, outsideScreen, 0};
+    if (m <= radiusBullseye.x) {
+        h.number = 50;
+        h.target = Target::DOUBLEBULL;
+        h.score = 50;
+        particlesBullseye->Play();
+        bullseye->SetHit();
+        return h;
+    }
+    if (m <= radiusBullseye.y) {
+        h.number = 25;
+        h.target = Target::SINGLEBULL;
+        h.score = 25;
+        bullseyeRing->SetHit();
+        return h;
+    }
+
+    float a;
+    if (d.x != 0.0f) {
+        a = std::atan(d.y / d.x) * 57.29578f;
+        if (d.x < 0.0f) a += 180.0f;
+        a = std::fmod(a + 360.0f, 360.0f);
+    } else {
+        a = d.y >= 0.0f ? 90.0f : 270.0f;
+    }
+    const float w = 360.0f / SEGMENTS;
+    const int i = static_cast<int>(std::floor((a + w / 2.0f) / w)) % SEGMENTS;
+    const int base = BOARD_SCORES[static_cast<std::size_t>(i)];
+    BoardHighlight* highlight = fieldsInner[i].Get();
+
+    if (m >= radius2.x && m <= radius2.y) {
+        h.score = 2 * base;
+        h.target = Target::MULTIPLY_2;
+        highlight = fields2x[i].Get();
+    } else if (m >= radius3.x && m <= radius3.y) {
+        h.score = 3 * base;
+        h.target = Target::MULTIPLY_3;
+        highlight = fields3x[i].Get();
+        if (h.score == 60) particlesBullseye->Play();
+    } else if (m > radius2.y) {
+        return h;  // a miss: no field, no flash
+    } else {
+        h.score = base;
+        if (m < radius3.x) {
+            h.target = Target::RING_INNER;
+            highlight = fieldsInner[i].Get();
+        } else {
+            h.target = Target::RING_OUTER;
+            highlight = fieldsOuter[i].Get();
+        }
+    }
+    if (highlight) highlight->SetHit();
+    h.number = i;
+    return h;
+}
+
+glm::vec3 Board::GetFieldPosition(Target target, int number, bool withOffset) const {
+    float r = 0.0f;
+    switch (target) {
+        case Target::MULTIPLY_2: r = (radius2.x + radius2.y) / 2.0f; break;
+        case Target::RING_INNER: r = (radiusBullseye.y + radius3.x) / 2.0f; break;
+        case Target::MULTIPLY_3: r = (radius3.x + radius3.y) / 2.0f; break;
+        case Target::RING_OUTER: r = (radius3.y + radius2.x) / 2.0f; break;
+        default: break;
+    }
+    const float angle = static_cast<float>(number) * 18.0f * 3.14159265358979f / 180.0f;
+    glm::vec3 p(r * std::cos(angle), r * std::sin(angle), FIELD_Z);
+    if (!withOffset) return p;
+    switch (target) {
+        case Target::SINGLEBULL: p.x += 0.05f; break;
+        case Target::DOUBLEBULL:
+        case Target::MULTIPLY_2:
+        case Target::MULTIPLY_3: p.x += 0.04f; break;
+        default: break;
+    }
+    p.x = std::min(p.x, 0.2f);
+    return p;
+}
+
+const Board::List* Board::ListOf(Target ring) const {
+    switch (ring) {
+        case Target::RING_INNER: return &fieldsInner;
+        case Target::RING_OUTER: return &fieldsOuter;
+        case Target::MULTIPLY_2: return &fields2x;
+        case Target::MULTIPLY_3: return &fields3x;
+        default: return nullptr;
+    }
+}
+
+BoardHighlight* Board::Field(Target ring, int index) const {
+    const List* list = ListOf(ring);
+    if (!list || index < 0 || index >= static_cast<int>(list->size())) return nullptr;
+    return (*list)[static_cast<std::size_t>(index)].Get();
+}
+
+void Board::ForEachHighlight(const std::function<void(BoardHighlight&)>& f) const {
+    if (auto* b = bullseye.Get()) f(*b);
+    if (auto* b = bullseyeRing.Get()) f(*b);
+    for (const List* list : {&fieldsInner, &fieldsOuter, &fields2x, &fields3x})
+        for (const auto& ref : *list)
+            if (auto* b = ref.Get()) f(*b);
+}
+
+void Board::SetHighlight(int numberIndex, Target target, int step) {
+    currentHitInfo = {numberIndex, target, step, 0, false, false, 0};
+    switch (target) {
+        case Target::RING_INNER:
+        case Target::RING_OUTER:
+        case Target::MULTIPLY_2:
+        case Target::MULTIPLY_3: {
+            BoardHighlight* field = Field(target, numberIndex);
+            if (!field) throw std::out_of_range("SetHighlight: no segment " + std::to_string(numberIndex));
+            field->SetActive(true);
+            break;
+        }
+        case Target::SINGLEBULL: bullseyeRing->SetActive(true); break;
+        case Target::DOUBLEBULL: bullseye->SetActive(true); break;
+        case Target::NONE:
+            ForEachHighlight([](BoardHighlight& b) { b.SetActive(false); });
+            labelSeq.Dispose();
+            fieldScore->text = "";
+            return;
+        default: break;  // ANY lights nothing but still shows the label
+    }
+    currentHighlightPos = transform().Position() + GetFieldPosition(target, numberIndex, false);
+    Engine::TextMesh* label = fieldScore.Get();
+    label->transform().SetLocalPosition(GetFieldPosition(target, numberIndex, true));
+    label->text = "+" + std::to_string(Rules::BONUS_SCORES.at(static_cast<std::size_t>(step)));
+    label->transform().SetLocalScale(glm::vec3(0.0f));
+    Engine::Ref<Engine::TextMesh> ref = label;
+    labelSeq = TweenRx::Tween::Execute(0.0f, 1.0f, LABEL_GROW_TIME).Subscribe([ref](float t) {
+        if (ref) ref->transform().SetLocalScale(glm::vec3(t * t));
+    });
+}
+
+void Board::ClearHighlight(int numberIndex, Target target) {
+    switch (target) {
+        case Target::MULTIPLY_2:
+        case Target::MULTIPLY_3:
+            if (BoardHighlight* field = Field(target, numberIndex)) field->SetActive(false);
+            break;
+        case Target::SINGLEBULL: bullseyeRing->SetActive(false); break;
+        case Target::DOUBLEBULL: bullseye->SetActive(false); break;
+        default: break;
+    }
+}
+
+void Board::UpdateState(const BoardUpdate& update) {
+    switch (update.target) {
+        case Target::RING_INNER:
+        case Target::RING_OUTER:
+        case Target::MULTIPLY_2:
+        case Target::MULTIPLY_3:
+            // The number comes from the other player's device: an index off the board flashes nothing.
+            if (BoardHighlight* field = Field(update.target, update.number)) field->SetHit();
+            break;
+        case Target::SINGLEBULL: bullseyeRing->SetHit(); break;
+        case Target::DOUBLEBULL: bullseye->SetHit(); break;
+        default: break;
+    }
+}
+
+}  // namespace Darts

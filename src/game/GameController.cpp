@@ -1,0 +1,208 @@
+// The match state machine: entry actions, timed continuations and the
+// per-frame work of the aiming and throwing states.
+#include "game/GameController.h"
+
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/rx/Scheduler.h"
+#include "game/Settings.h"
+
+namespace Darts {
+
+const char* ToString(GameController::State s) {
+    static constexpr const char* NAMES[] = {"WARM_UP",        "TITLE",       "GAME_INTRO", "AIM",
+                                            "THROW",          "NEXT_SHOT",   "BETWEEN_THROWS",
+                                            "ROUND_BONUS",    "TIME_OUT",    "SYNC_WAIT_FOR_START",
+                                            "SYNC_GAME",      "END"};
+    const auto i = static_cast<std::size_t>(s);
+    return i < std::size(NAMES) ? NAMES[i] : "UNKNOWN";
+}
+
+const char* ToString(GameController::GameOverType t) {
+    switch (t) {
+        case GameController::GameOverType::REGULAR: return "REGULAR";
+        case GameController::GameOverType::NONE: return "NONE";
+        case GameController::GameOverType::TIMEOUT: return "TIMEOUT";
+        case GameController::GameOverType::ABORTED: return "ABORTED";
+    }
+    return "UNKNOWN";
+}
+
+void GameController::Init() {
+    // The settings come first: the match reads the perfect-round and first-run flags.
+    Engine::Instance<Settings>();
+}
+
+void GameController::SetPorts(const MatchPorts& p) {
+    if (auto missing = p.Missing()) throw std::invalid_argument("GameController: no " + *missing + " port");
+    ports = p;
+}
+
+void GameController::RequirePorts() const {
+    if (auto missing = ports.Missing()) {
+        const std::string msg = "GameController: no " + *missing + " port";
+        Engine::Log::Error(msg);
+        throw std::logic_error(msg);
+    }
+}
+
+void GameController::Start() {
+    RequirePorts();
+    if (!board) {
+        Engine::Log::Error("GameController: missing \"Board\"");
+        throw std::logic_error("GameController: missing \"Board\"");
+    }
+    darts.clear();
+    SetState(State::TITLE);
+}
+
+void GameController::BeginMatch() {
+    if (!random) throw std::logic_error("GameController: a match needs its rule generator");
+    perfectCounter = 0;
+    CurrentGameMode = GameMode::BONUS_ATTACK;
+    results.clear();
+    SetState(State::GAME_INTRO);
+}
+
+void GameController::After(float seconds, std::function<void()> action) {
+    // Pending continuations always run, whatever the state has become meanwhile.
+    Engine::AddTo(Engine::Rx::MainThread().Timer(seconds).Subscribe([action = std::move(action)](const auto&) { action(); }),
+                  *this);
+}
+
+void GameController::SetState(State s) {
+    RequirePorts();
+    if (s != State::AIM) ports.ui->ShowFingerHelp(false, glm::vec3(0.0f));
+    switch (s) {
+        case State::TITLE: SetStageActive(false); break;
+        case State::GAME_INTRO:
+            missedPerfectCount = 0;
+            ports.undo->ClearUndoSnapshots();
+            ports.ads->ShowBanner();
+            secondsLeft = 0;
+            isTimeOut = false;
+            SetStageActive(true);
+            Shot.Set(-1);
+            Throw.Set(-1);
+            TotalScore.Set(0);
+            ShotScore.Set(0);
+            GameOver.Set(GameOverType::NONE);
+            ports.audio->PlayMusic(inMatchMusic, true, true);
+            fulfilled.fill(0);
+            After(1.0f, [this] { IntroContinuation(); });
+            break;
+        case State::AIM:
+            AnimateBackground.SetValueAndForceNotify(false);
+            SpawnDart(0, glm::vec3(0.0f));
+            break;
+        case State::THROW:
+            ports.undo->TakeUndoSnapshot();
+            ports.ui->SetUndoTooltipVisible(false);
+            break;
+        case State::NEXT_SHOT: After(1.0f, [this] { NextShot(); }); break;
+        case State::BETWEEN_THROWS: After(0.1f, [this] { SetState(State::AIM); }); break;
+        case State::ROUND_BONUS:
+            if (Settings::ShowPerfectRound()) AnimateBackground.SetValueAndForceNotify(true);
+            After(1.0f, [this] { RoundBonusContinuation(); });
+            break;
+        case State::END:
+            ports.ui->SetUndoTooltipVisible(false);
+            isDragging = false;
+            isHelpRunning = false;
+            helpTimer = 0;
+            AnimateBackground.SetValueAndForceNotify(true);
+            if (Settings::IsFirstTimePlayer()) LogEvent("first_async_ended");
+            ports.achievements->IncrementGroup(AchievementGroup::GamesPlayed);
+            Settings::EndSession();
+            ports.ui->StopTimer();
+            After(0.5f, [this] { EndContinuation(); });
+            break;
+        default: break;
+    }
+    // Observers see the new state with its set-up done.
+    CurrentState.Set(s);
+}
+
+void GameController::IntroContinuation() {
+    Throw.Set(0);
+    Shot.Set(0);
+    if (Settings::IsFirstTimePlayer()) AnimateBackground.SetValueAndForceNotify(false);
+    ports.ui->CheckTutorial([this] { PrepareRule(0, [this] { SetState(State::AIM); }); });
+}
+
+void GameController::RoundBonusContinuation() {
+    ports.ui->ShowRoundBonus([this] {
+        ports.achievements->IncrementGroup(AchievementGroup::PerfectRound);
+        if (Shot.Value() > SHOT_COUNT - 1) {
+            SetState(State::END);
+        } else {
+            NextShot();
+        }
+    });
+}
+
+void GameController::EndContinuation() {
+    GameOver.SetValueAndForceNotify(isTimeOut ? GameOverType::TIMEOUT : GameOverType::REGULAR);
+    isTimeOut = false;
+    board->SetHighlight(0, Board::Target::NONE, 0);
+    ClearDarts(false);
+    ports.ui->HideAllModals();
+    After(3.0f, [this] { ReportScore(false, [this](bool ok) { ScoreReported.OnNext(ok); }); });
+}
+
+void GameController::ReportScore(bool wasAborted, std::function<void(bool ok)> callback) {
+    ClearDarts(false);
+    Rule.Set(RuleInfo{BoardTarget::NONE, -1, -1});
+    const int score = wasAborted ? 0 : TotalScore.Value();
+    Engine::Ref<GameController> self = this;
+    ports.report->ReportScore(score, [self, callback = std::move(callback)](bool ok) {
+        if (!ok) Engine::Log::Error("SCORE REPORTING FAILED! ");
+        if (self && callback) callback(ok);
+    });
+}
+
+void GameController::SetSecondsLeft(int seconds) {
+    if (seconds <= 0) {
+        isTimeOut = true;
+    } else {
+        secondsLeft = seconds;
+    }
+}
+
+void GameController::SetStageActive(bool b) {
+    for (auto& o : stageComponents)
+        if (o) o->SetActive(b);
+}
+
+void GameController::Update() {
+    switch (CurrentState.Value()) {
+        case State::AIM:
+            if (isTimeOut) {
+                SetState(State::END);
+                return;
+            }
+            AimStep();
+            break;
+        case State::THROW:
+            if (Dart* dart = currentDart.Get(); dart && !dart->IsFlying()) EvaluateThrow();
+            break;
+        case State::SYNC_GAME: SyncAimStep(); break;
+        default: break;
+    }
+}
+
+void GameController::LogEvent(const std::string& name) { ports.analytics->LogEvent(name); }
+void GameController::LogEvent(const std::string& name, float value) { ports.analytics->LogEvent(name, value); }
+
+void GameController::Play(const std::string& clip) {
+    if (!clip.empty()) ports.audio->PlaySoundEffect(clip, 1, 0, 1, 0, false);
+}
+
+void GameController::PlayAny(const std::vector<std::string>& clips) {
+    if (clips.empty()) return;
+    std::uniform_int_distribution<std::size_t> pick(0, clips.size() - 1);
+    Play(clips[pick(soundRandom)]);
+}
+
+}  // namespace Darts

@@ -1,0 +1,227 @@
+// Aiming: placing a dart, dragging it with one finger, reading an upward
+// flick as a throw, the finger hint, and removing darts.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/math/MathUtil.h"
+#include "game/GameController.h"
+#include "game/Settings.h"
+#include "support/Tween.h"
+
+namespace Darts {
+
+namespace {
+constexpr float DRAG_LIMIT_X = 0.23f;
+constexpr float DRAG_BELOW_BOARD = 0.33f;
+constexpr float DRAG_ABOVE_BOARD = 0.23f;
+constexpr float MIN_STROKE = 0.012f;
+constexpr float MIN_STRENGTH = 0.2f;
+constexpr float SIDE_RANGE = 0.05f;
+}  // namespace
+
+Engine::Camera* GameController::MainCamera() const {
+    Engine::Camera* cam = Engine::Camera::Main();
+    if (!cam) Engine::Log::Error("GameController: no main camera");
+    return cam;
+}
+
+Dart* GameController::SpawnDart(int index, const glm::vec3& startOffset) {
+    if (index < 0 || index >= static_cast<int>(dartTemplates.size())) {
+        Engine::Log::Error("GameController: no dart template " + std::to_string(index));
+        return nullptr;
+    }
+    Engine::GameObject* object =
+        Engine::Runtime::Current().Templates().Instantiate(dartTemplates[static_cast<std::size_t>(index)], scene());
+    Dart* dart = object ? object->GetComponent<Dart>() : nullptr;
+    if (!dart) {
+        Engine::Log::Error("GameController: template \"" + dartTemplates[static_cast<std::size_t>(index)] +
+                           "\" gives no dart");
+        if (object) scene().DestroyImmediate(*object);
+        return nullptr;
+    }
+    const glm::vec3 p = board->transform().Position() + glm::vec3(0.0f, -0.1f, 0.0f) + startOffset;
+    object->transform().SetPosition({p.x, p.y, transform().Position().z});
+    object->transform().SetLocalScale(glm::vec3(0.0f));
+    object->transform().SetLocalEulerAngles({-10.0f, 0.0f, 0.0f});
+    if (ports.ui) dart->hudActive = ports.ui->Active();
+    currentDart = dart;
+    dragColliders.clear();
+    for (Engine::Collider* c : object->GetComponentsInChildren<Engine::Collider>(true)) dragColliders.emplace_back(c);
+    darts.emplace_back(object);
+    return dart;
+}
+
+void GameController::ClearDarts(bool immediate) {
+    auto list = std::move(darts);
+    darts.clear();
+    for (auto& d : list)
+        if (d) ClearDart(d.Get(), immediate);
+}
+
+void GameController::ClearDart(Engine::GameObject* dart, bool immediate) {
+    if (!dart || dart->IsDestroyed()) return;
+    if (immediate) {
+        scene().DestroyImmediate(*dart);
+        return;
+    }
+    Engine::Ref<Engine::GameObject> ref = dart;
+    const glm::vec3 start = dart->transform().Position();
+    // Not tied to the controller: a dart already falling finishes its fall.
+    Engine::AddTo(TweenRx::Tween::Execute(0.0f, 1.0f, DROP_TIME)
+                      .DoOnCompleted([ref] {
+                          if (ref) ref->scene().Destroy(*ref.Get());
+                      })
+                      .Subscribe([ref, start](float t) {
+                          if (!ref) return;
+                          ref->transform().SetPosition(start + glm::vec3(0.0f, -0.5f * t * t, 0.0f));
+                          ref->transform().SetLocalScale(glm::vec3(1.0f - t));
+                      }),
+                  *this);
+}
+
+bool GameController::HandleInput() {
+    if (ports.ui->IsPresentationRunning()) return false;
+    Engine::Camera* cam = MainCamera();
+    if (!cam) return false;
+    const Engine::Input& input = Engine::Runtime::Current().GetInput();
+    const glm::vec3 w = cam->ScreenToWorldPoint(glm::vec3(input.PointerPosition(), 0.0f));
+    Dart* dart = currentDart.Get();
+
+    if (input.PointerDown()) {
+        throwSpeed = {-1.0f, -1.0f};
+        const Engine::Ray ray{w, glm::vec3(0.0f, 0.0f, 1.0f)};
+        isDragging = false;
+        for (auto& c : dragColliders) {
+            if (c && c->Raycast(ray, DRAG_RAY_LENGTH)) {
+                isDragging = true;
+                break;
+            }
+        }
+        lastDragPos = w;
+        if (dart) dart->Drag(isDragging);
+        throwStartPos = NO_STROKE;
+    } else if (input.PointerHeld() && isDragging) {
+        const glm::vec3 d = w - lastDragPos;
+        const glm::vec3 planar(d.x, d.y, 0.0f);
+        const bool forward = d.y > 0 && d.y > std::abs(d.x) && glm::length(planar) >= MIN_THROW_DELTA;
+        if (forward) {
+            if (throwStartPos == NO_STROKE) {
+                throwStartPos = w;
+                throwTimer = 0;
+            }
+            jitterCount = 0;
+            throwTimer += Engine::Time::DeltaTime();
+        } else {
+            jitterCount += 1;
+            if (jitterCount >= JITTER_THRESHOLD) throwStartPos = NO_STROKE;
+        }
+        if (dart) {
+            Engine::Transform& t = dart->transform();
+            const glm::vec3 pos = t.Position();
+            const float by = board->transform().Position().y;
+            t.SetPosition({std::clamp(pos.x + planar.x, -DRAG_LIMIT_X, DRAG_LIMIT_X),
+                           std::clamp(pos.y + planar.y, by - DRAG_BELOW_BOARD, by + DRAG_ABOVE_BOARD), pos.z});
+        }
+        lastDragPos = w;
+    }
+
+    if (!(input.PointerUp() && isDragging)) return false;
+    isDragging = false;
+    if (dart) dart->Drag(false);
+    if (throwStartPos == NO_STROKE) return true;  // no stroke: no throw, no hint
+
+    const glm::vec3 v = lastDragPos - throwStartPos;
+    const float dist = glm::length(v);
+    // A stroke timed at zero (the game paused) cannot be judged; it counts as too slow.
+    const float strength = throwTimer > 0 ? (dist / throwTimer) * std::clamp(dist, Settings::MinDist, Settings::MaxDist) /
+                                                Settings::MaxDist
+                                          : 0.0f;
+    const float speed = std::min(Settings::SpeedCap, std::clamp(strength, Settings::MinAcc, Settings::MaxAcc) / Settings::MaxAcc);
+    const float side = std::clamp(v.x, -SIDE_RANGE, SIDE_RANGE) / SIDE_RANGE;
+    throwSpeed = {speed, side};
+    if (dist < MIN_STROKE || strength < MIN_STRENGTH) {
+        ports.ui->ShowTooSlowHint();
+        LogEvent("too_slow");
+        throwSpeed.x = -1.0f;
+    }
+    return true;
+}
+
+void GameController::AimStep() {
+    if (isTimeOut) {
+        SetState(State::END);
+        return;
+    }
+    if (HandleInput()) {
+        if (throwSpeed.x == -1.0f) return;  // the dart stays where it was dragged
+        const float s = throwSpeed.x, t = throwSpeed.y;
+        if (Dart* dart = currentDart.Get())
+            dart->Throw(Settings::AngleBase + Settings::AngleDyn * s, Settings::SideInfluence * t,
+                        Settings::VeloBase + Settings::VeloDyn * s);
+        SetState(State::THROW);
+        PlayAny(throwSounds);
+        return;
+    }
+    if (isDragging) {
+        if (isHelpRunning) {
+            ports.ui->ShowFingerHelp(false, glm::vec3(0.0f));
+            isHelpRunning = false;
+        }
+        helpTimer = 0;
+    } else {
+        helpTimer += Engine::Time::DeltaTime();
+        if (helpTimer >= HELP_DELAY && !isHelpRunning && currentDart) {
+            isHelpRunning = true;
+            ports.ui->ShowFingerHelp(true, currentDart->transform().Position());
+        }
+    }
+}
+
+void GameController::SyncAimStep() {
+    if (HandleInput() && throwSpeed.x != -1.0f) {
+        const float s = throwSpeed.x, t = throwSpeed.y;
+        if (Dart* dart = currentDart.Get()) {
+            Engine::Ref<Dart> thrown = dart;
+            dart->Throw(Settings::AngleBase + Settings::AngleDyn * s, Settings::SideInfluence * t,
+                        Settings::VeloBase + Settings::VeloDyn * s, [this, thrown] {
+                            if (!thrown) return;
+                            // A real-time throw scores on the board and sounds like one, without rules.
+                            const HitInfo h = board->Hit(thrown->transform().Position());
+                            if (h.score == 50 || h.target == BoardTarget::MULTIPLY_3) Play(hitTarget);
+                            bool regular = true;
+                            if (h.score == 60 || h.score == 50) {
+                                if (sfxBullseye.size() > 1) Play(sfxBullseye[1]);
+                                regular = false;
+                            }
+                            if (h.outsideBoard) {
+                                Play(hitOutside);
+                            } else if (h.outsideScreen) {
+                                PlayAny(hitOutsideScreen);
+                            } else if (regular) {
+                                Play(hitRegular);
+                            }
+                        });
+        }
+        PlayAny(throwSounds);
+        return;
+    }
+    Dart* dart = currentDart.Get();
+    const bool resting = dart && !dart->IsFlying() && dart->transform().Position().z < -1.0f;
+    if (resting && !isDragging) {
+        helpTimer += Engine::Time::DeltaTime();
+        if (helpTimer >= HELP_DELAY && !isHelpRunning) {
+            isHelpRunning = true;
+            ports.ui->ShowFingerHelp(true, dart->transform().Position());
+        }
+    } else {
+        helpTimer = 0;
+        if (isHelpRunning) {
+            ports.ui->ShowFingerHelp(false, glm::vec3(0.0f));
+            isHelpRunning = false;
+        }
+    }
+}
+
+}  // namespace Darts

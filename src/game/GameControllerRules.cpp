@@ -1,0 +1,138 @@
+// Bonus Attack: the rule before every dart, the evaluation of a landed dart,
+// the scores and what a finished round does.
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "game/GameController.h"
+
+namespace Darts {
+
+void GameController::PrepareRule(int step, std::function<void()> callback) {
+    if (!random) throw std::logic_error("GameController: no rule generator");
+    if (step == 0) {
+        ClearDarts(false);
+        hitInfos = {};
+    }
+    board->SetHighlight(0, BoardTarget::NONE, 0);
+    const RuleInfo rule = DrawRule(*random, step);
+    Rule.Set(rule);
+    board->SetHighlight(rule.number, rule.target, step);
+    if (callback) callback();
+}
+
+bool GameController::CheckRule(const HitInfo& h) const {
+    return h.target == Rule.Value().target && h.number == Rule.Value().number;
+}
+
+bool GameController::IsFulfilled(int index) const {
+    return index >= 0 && index < SHOT_COUNT && fulfilled[static_cast<std::size_t>(index)] == THROW_COUNT;
+}
+
+void GameController::TrackHit(const HitInfo& h) {
+    if (!h.outsideBoard && !h.outsideScreen && h.score == 50)
+        ports.achievements->IncrementGroup(AchievementGroup::BullseyeHit);
+}
+
+void GameController::EvaluateThrow() {
+    Dart* dart = currentDart.Get();
+    const int k = Throw.Value();
+    const int shot = Shot.Value();
+    if (k < 0 || k >= THROW_COUNT || shot < 0 || shot >= SHOT_COUNT) {
+        Engine::Log::Error("GameController: a dart landed outside a round");
+        return;
+    }
+    const glm::vec3 pos = dart->transform().Position();
+    HitInfo h = board->Hit(pos);
+    hitInfos[static_cast<std::size_t>(k)] = h;
+    TrackHit(h);
+    const RuleInfo rule = Rule.Value();
+    const bool met = CheckRule(h);
+    int& metThisRound = fulfilled[static_cast<std::size_t>(shot)];
+
+    bool regular;
+    if (met) {
+        if (rule.step >= 0 && rule.step < static_cast<int>(bonusTarget.size()))
+            Play(bonusTarget[static_cast<std::size_t>(rule.step)]);
+        if (rule.step == 2 && metThisRound == 2) PlayAny(hitCenter);  // this completes a perfect round
+        board->SetHighlight(0, BoardTarget::NONE, 0);
+        regular = false;
+    } else {
+        regular = true;
+        if (rule.step == 2) {
+            missedPerfectCount += 1;
+            const glm::vec2 undos = UndosLeft.Value();
+            if (missedPerfectCount % 2 == 0 && undos.x == undos.y &&
+                Engine::Runtime::Current().Store().GetInt("UNDO_USED", 0) == 0)
+                ports.ui->SetUndoTooltipVisible(true);
+        }
+    }
+    if (h.score == 50 || h.target == BoardTarget::MULTIPLY_3) Play(hitTarget);
+    if (h.score == 60 || h.score == 50) {
+        if (sfxBullseye.size() > 1) Play(sfxBullseye[1]);
+        regular = false;
+    }
+    if (h.outsideBoard) {
+        Play(hitOutside);
+    } else if (h.outsideScreen) {
+        scene().DestroyImmediate(dart->gameObject());
+        PlayAny(hitOutsideScreen);
+    } else if (regular) {
+        Play(hitRegular);
+    }
+
+    int bonus = 0;
+    if (met) {
+        bonus = BONUS_SCORES[static_cast<std::size_t>(k)];
+        LogEvent("hit_bonus_" + std::to_string(metThisRound));
+        metThisRound += 1;
+        h.bonus = bonus;
+    }
+    results.push_back(h);
+    RuleFulfilled.SetValueAndForceNotify(met);
+    ShotScore.Set(ShotScore.Value() + h.score + bonus);
+    if (h.score >= 1) ports.ui->ShowDartScore(pos, h, bonus);
+
+    Throw.Set(k + 1);
+    if (Throw.Value() >= THROW_COUNT && Shot.Value() >= SHOT_COUNT - 1) {
+        SetState(RoundComplete() ? State::ROUND_BONUS : State::END);
+    } else if (Throw.Value() == THROW_COUNT) {
+        SetState(RoundComplete() ? State::ROUND_BONUS : State::NEXT_SHOT);
+    } else {
+        PrepareRule(Throw.Value(), nullptr);
+        SetState(State::BETWEEN_THROWS);
+    }
+}
+
+bool GameController::RoundComplete() {
+    board->SetHighlight(0, BoardTarget::NONE, 0);
+    const int shot = Shot.Value();
+    const bool perfect = IsFulfilled(shot);
+    CalcTotalScore();
+    LogEvent("Round_completed");
+    const std::string round = "round_" + std::to_string(shot);
+    if (perfect) {
+        perfectCounter += 1;
+        ports.achievements->ReportPerfectRound(perfectCounter);
+        LogEvent("Round_target_hit");
+        ports.analytics->Progression(ProgressionStatus::Complete, round);
+    } else {
+        LogEvent("Round_target_missed");
+        ports.analytics->Progression(ProgressionStatus::Fail, round);
+    }
+    Shot.Set(shot + 1);
+    return perfect;
+}
+
+void GameController::CalcTotalScore() {
+    TotalScore.Set(TotalScore.Value() + ShotScore.Value());
+    ports.scores->UpdateScore(TotalScore.Value(), std::nullopt);
+}
+
+void GameController::NextShot() {
+    Throw.Set(0);
+    ShotScore.Set(0);
+    PrepareRule(0, [this] { SetState(State::AIM); });
+}
+
+}  // namespace Darts

@@ -1,0 +1,39 @@
+#include "game/MatchClock.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/time/Clock.h"
+#include "game/GameController.h"
+
+namespace Darts {
+
+void MatchClock::StartClock() {
+    running = true;
+    elapsed = 0;
+    lastCounted = -1;
+    Count(0);
+}
+
+void MatchClock::Update() {
+    if (!running) return;
+    elapsed += Engine::Time::DeltaTime();
+    const int e = static_cast<int>(std::floor(elapsed));
+    if (e != lastCounted && e <= ROUND_TIME) Count(e);
+}
+
+void MatchClock::Count(int e) {
+    lastCounted = e;
+    remaining = std::max(0, ROUND_TIME - e);
+    Counted.OnNext(remaining);
+    if (controller) controller->SetSecondsLeft(ROUND_TIME - e);
+}
+
+std::string MatchClock::FormatClock(int secondsLeft) {
+    const int r = std::max(0, secondsLeft);
+    return fmt::format("<mspace=\"40em\">{:01}:{:02}</mspace>", r / 60, r % 60);
+}
+
+}  // namespace Darts

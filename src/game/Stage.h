@@ -1,0 +1,40 @@
+#pragma once
+// Fits the board and the throwing position to the screen once, when the
+// stage first wakes: zooms the camera so the board fills the stage panel's
+// width, centres the board in the panel and places the throwing position.
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+
+namespace Darts {
+
+// A screen-space rectangle in pixels, origin bottom-left.
+struct ScreenRect {
+    float x = 0, y = 0, width = 0, height = 0;
+    glm::vec2 TopLeft() const { return {x, y + height}; }
+    glm::vec2 BottomRight() const { return {x + width, y}; }
+};
+
+class Stage : public Engine::Component {
+public:
+    // The stage panel of the HUD and its parent; an empty rectangle stands for
+    // the whole screen (until the HUD exists, the stage is the screen).
+    ScreenRect stagePanel, stageParent;
+    Engine::Ref<Engine::GameObject> boardTopLeft, boardBottomRight;  // world markers at the board's corners
+    Engine::Ref<Engine::GameObject> board;
+    Engine::Ref<Engine::GameObject> controller;  // the throwing position
+    Engine::Ref<Engine::Camera> cam;
+
+    void Layout();
+    bool Done() const { return done; }
+
+protected:
+    void Start() override;
+
+private:
+    bool done = false;
+};
+
+}  // namespace Darts
