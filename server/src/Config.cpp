@@ -213,6 +213,10 @@ Config Config::FromJson(const json& doc) {
         tc.order = t.Int("order", -1'000'000, 1'000'000);
         tc.identifier = t.Text("identifier", false);
         tc.scReward = t.Int("sc_reward");
+        if (tc.identifier.size() > 64 ||
+            tc.identifier.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-") !=
+                std::string::npos)
+            throw ConfigError("config: " + t.Name("identifier") + " may hold only letters, digits, _ and -");
         if (!trophyIds.insert(tc.identifier).second)
             throw ConfigError("config: trophy " + tc.identifier + " is listed twice");
         c.trophies.push_back(std::move(tc));
