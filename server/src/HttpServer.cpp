@@ -5,6 +5,9 @@
 #include <netdb.h>
 #include <spdlog/spdlog.h>
 
+#include <sys/socket.h>
+
+#include <atomic>
 #include <chrono>
 #include <regex>
 #include <stdexcept>
@@ -130,6 +133,14 @@ void Server::Start() {
     http->set_keep_alive_max_count(1000);
     http->set_keep_alive_timeout(5);
 
+    // The library listens with a backlog of 5, which drops connections when many players
+    // (or a benchmark) connect at once; widen it on the bound socket.
+    auto listenSocket = std::make_shared<std::atomic<int>>(-1);
+    http->set_socket_options([listenSocket](socket_t sock) {
+        httplib::default_socket_options(sock);
+        int none = -1;
+        listenSocket->compare_exchange_strong(none, static_cast<int>(sock));
+    });
     if (options.port == 0) {
         port = http->bind_to_any_port(options.host);
     } else {
@@ -139,6 +150,7 @@ void Server::Start() {
         http.reset();
         throw std::runtime_error("cannot listen on " + options.host + ":" + std::to_string(options.port));
     }
+    if (listenSocket->load() >= 0) ::listen(listenSocket->load(), 1024);
     Routes();
     thread = std::thread([this] { http->listen_after_bind(); });
     // stop() before the accept loop runs would be lost; wait until it does.

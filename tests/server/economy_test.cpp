@@ -36,8 +36,10 @@ TEST_F(EconomyTest, ConcurrentSpendsNeverOverdrawAndAddUpExactly) {
                 ++ok;
             else if (answer.is_object() && answer.value("error", "") == "Not enough soft currency")
                 ++refused;
-            else
+            else {
                 ++other;
+                ADD_FAILURE() << (res ? res->body : httplib::to_string(res.error()));
+            }
         });
     for (auto& t : threads) t.join();
     EXPECT_EQ(other.load(), 0);
