@@ -1,0 +1,87 @@
+#include <cmath>
+
+#include "MatchFixture.h"
+#include "app/match/HeadlessMatch.h"
+#include "app/match/MatchLayout.h"
+
+using namespace DartsTest;
+
+TEST_F(MatchFixture, TheClockCountsWholeSecondsDownToTheTimeOut) {
+    std::vector<int> counted;
+    auto s = clock->Counted.Subscribe([&](int r) { counted.push_back(r); });
+    clock->StartClock();
+    EXPECT_EQ(counted, std::vector<int>{180});
+    EXPECT_EQ(gc->SecondsLeft(), 180);
+    rt.RunFor(0.99f, DT);
+    EXPECT_EQ(counted.size(), 1u);
+    rt.RunFor(0.05f, DT);
+    EXPECT_EQ(counted.back(), 179);
+    EXPECT_EQ(gc->SecondsLeft(), 179);
+    rt.RunFor(178.0f, DT);
+    EXPECT_EQ(gc->SecondsLeft(), 1);
+    EXPECT_FALSE(gc->IsTimeOut());
+    rt.RunFor(1.0f, DT);
+    EXPECT_TRUE(gc->IsTimeOut());
+    EXPECT_EQ(gc->SecondsLeft(), 1);
+    EXPECT_EQ(counted.back(), 0);
+    const auto n = counted.size();
+    EXPECT_EQ(n, 181u) << "every second once";
+    rt.RunFor(3.0f, DT);
+    EXPECT_EQ(counted.size(), n) << "nothing after 180";
+
+    clock->StopClock();
+    EXPECT_FALSE(clock->IsRunning());
+    EXPECT_EQ(Darts::MatchClock::FormatClock(180), "<mspace=\"40em\">3:00</mspace>");
+    EXPECT_EQ(Darts::MatchClock::FormatClock(9), "<mspace=\"40em\">0:09</mspace>");
+    EXPECT_EQ(Darts::MatchClock::FormatClock(-3), "<mspace=\"40em\">0:00</mspace>");
+}
+
+TEST_F(MatchFixture, TheStageFitsTheBoardToTheScreen) {
+    namespace L = Darts::MatchLayout;
+    // The whole 540 x 960 screen is taller than half its height wide, so the
+    // panel is narrowed to 480 pixels, centred: its right edge at pixel 510.
+    const Darts::ScreenRect panel = scene.stage->stagePanel;
+    EXPECT_FLOAT_EQ(panel.x, 30.0f);
+    EXPECT_FLOAT_EQ(panel.width, 480.0f);
+    const float halfWidth = L::CAMERA_ORTHOGRAPHIC_SIZE * 540.0f / 960.0f;
+    const float cornerX = (510.0f / 540.0f * 2.0f - 1.0f) * halfWidth;
+    const float ratio = std::atan(cornerX) / std::atan(L::BOARD_EDGE);
+    EXPECT_NEAR(scene.camera->orthographicSize, L::CAMERA_ORTHOGRAPHIC_SIZE / ratio, 1e-5f);
+    EXPECT_NEAR(scene.camera->fieldOfView, L::CAMERA_FIELD_OF_VIEW / ratio, 1e-3f);
+    // The board is centred in the panel, which is centred on the camera.
+    EXPECT_NEAR(board->transform().Position().y, L::CAMERA_POSITION.y, 1e-6f);
+    EXPECT_FLOAT_EQ(board->transform().Position().x, 0.0f);
+    EXPECT_FLOAT_EQ(board->transform().Position().z, 0.0f);
+    // Camera and board now at one height: the throwing position moves to the board's.
+    EXPECT_NEAR(gc->transform().Position().y, board->transform().Position().y, 1e-6f);
+    EXPECT_FLOAT_EQ(gc->transform().Position().z, -2.4f);
+    // The board's edge sits at the panel's right edge.
+    const glm::vec3 edge = scene.camera->WorldToScreenPoint(board->transform().Position() + glm::vec3(L::BOARD_EDGE, 0, 0));
+    EXPECT_NEAR(edge.x, 510.0f, 2.0f);
+}
+
+TEST(HeadlessMatchTest, TheSameSeedPlaysTheSameMatch) {
+    Engine::Log::SetConsole(false);
+    std::vector<std::string> a, b;
+    Darts::HeadlessMatchOptions options;
+    options.seed = 42;
+    const auto ra = Darts::RunHeadlessMatch(options, [&](const std::string& l) { a.push_back(l); });
+    Darts::RunHeadlessMatch(options, [&](const std::string& l) { b.push_back(l); });
+    ASSERT_TRUE(ra.finished);
+    EXPECT_EQ(a, b);
+    ASSERT_EQ(a.size(), 27u + 27u + 9u + 1u);
+    EXPECT_EQ(a.front(), R"({"event":"rule","shot":0,"step":0,"target":"RING_OUTER","number":14})");
+    EXPECT_EQ(a[1].rfind(R"({"event":"hit","shot":0,"throw":0,"number":14,"target":"RING_OUTER",)", 0), 0u);
+    EXPECT_EQ(a.back(), R"({"event":"end","total":)" + std::to_string(ra.total) + R"(,"gameOver":"REGULAR"})");
+    EXPECT_EQ(ra.gameOver, GameOverType::REGULAR);
+
+    // Scattered aim: still a whole match, usually lower.
+    options.accuracy = 0.2f;
+    std::vector<std::string> c;
+    const auto rc = Darts::RunHeadlessMatch(options, [&](const std::string& l) { c.push_back(l); });
+    EXPECT_TRUE(rc.finished);
+    EXPECT_LT(rc.total, ra.total);
+
+    options.accuracy = 1.5f;
+    EXPECT_THROW(Darts::RunHeadlessMatch(options, [](const std::string&) {}), std::invalid_argument);
+}
