@@ -108,7 +108,14 @@ HeadlessMatchResult RunHeadlessMatch(const HeadlessMatchOptions& options,
         runtime.Step(options.frameTime);  // the scene wakes, the controller shows the title
         gc.BeginMatch();
         for (float t = 0; t < options.maxSeconds && !reported; t += options.frameTime) {
-            runtime.Step(options.frameTime);
+            if (options.frameSeconds) {
+                const auto before = std::chrono::steady_clock::now();
+                runtime.Step(options.frameTime);
+                options.frameSeconds->push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+            } else {
+                runtime.Step(options.frameTime);
+            }
             ++result.frames;
         }
         result.finished = reported;

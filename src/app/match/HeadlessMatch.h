@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/GameController.h"
 
@@ -16,6 +17,8 @@ struct HeadlessMatchOptions {
     float frameTime = 1.0f / 60.0f;
     float maxSeconds = 600.0f;  // of game time; a match that has not ended by then fails
     std::string dataDir;        // empty: a fresh temporary folder, removed afterwards
+    // When set, receives the wall time of every frame of the match, in seconds (benchmarks).
+    std::vector<double>* frameSeconds = nullptr;
 };
 
 struct HeadlessMatchResult {
