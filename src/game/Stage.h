@@ -28,6 +28,11 @@ public:
     Engine::Ref<Engine::Camera> cam;
 
     void Layout();
+    // Fits again after the screen changed size (a resized window).
+    void Relayout() {
+        done = false;
+        Layout();
+    }
     bool Done() const { return done; }
 
 protected:

@@ -19,9 +19,13 @@ void TrailRenderer::LateUpdate() {
 
 void ParticleEmitter::Play() {
     ++plays_;
+    Emit(burstCount);
+}
+
+void ParticleEmitter::Emit(int count) {
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
     const glm::vec3 origin = transform().Position();
-    for (int i = 0; i < burstCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         // Spread over a cone opening towards the player (-z).
         const float a = u(random_) * glm::two_pi<float>();
         const float spread = 0.3f + 0.7f * u(random_);
@@ -33,8 +37,15 @@ void ParticleEmitter::Play() {
 }
 
 void ParticleEmitter::Update() {
-    if (particles_.empty()) return;
+    if (paused_) return;
     const float dt = Runtime::Current().GetClock().deltaTime;
+    if (emissionRate > 0) {
+        emitDebt_ += emissionRate * dt;
+        const int n = static_cast<int>(emitDebt_);
+        emitDebt_ -= static_cast<float>(n);
+        if (n > 0) Emit(n);
+    }
+    if (particles_.empty()) return;
     for (auto& p : particles_) {
         p.age += dt;
         p.velocity.y -= gravity * dt;

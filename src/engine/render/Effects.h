@@ -3,6 +3,7 @@
 // their state on the CPU so the headless game can be checked; the GL
 // renderer only draws what they hold.
 #include <deque>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ public:
     float minVertexDistance = 0.005f;
     glm::vec4 startColor{1, 1, 1, 0.8f};
     glm::vec4 endColor{1, 1, 1, 0.0f};
+    // Extra width factor at a world point (a dart that fakes depth by its scale
+    // wants its trail to shrink the same way); none = 1.
+    std::function<float(const glm::vec3&)> widthScale;
 
     void Clear() { points_.clear(); }
     const std::deque<Point>& Points() const { return points_; }
@@ -63,6 +67,12 @@ public:
 
     void Play();
     int PlayCount() const { return plays_; }
+    // A paused emitter freezes its particles and emits nothing until resumed.
+    void Pause() { paused_ = true; }
+    void Resume() { paused_ = false; }
+    bool IsPaused() const { return paused_; }
+    // Particles per second emitted continuously while not paused (0: bursts from Play only).
+    float emissionRate = 0;
     bool IsAlive() const { return !particles_.empty(); }
     const std::vector<Particle>& Particles() const { return particles_; }
 
@@ -73,6 +83,9 @@ private:
     std::vector<Particle> particles_;
     std::mt19937 random_{12345};
     int plays_ = 0;
+    bool paused_ = false;
+    float emitDebt_ = 0;
+    void Emit(int count);
 };
 
 // Text drawn in the world, such as the bonus label beside the board.

@@ -14,6 +14,7 @@ public:
     explicit Material(std::string shader = "Lit", std::string name = "") : shader_(std::move(shader)), name_(std::move(name)) {}
 
     const std::string& Shader() const { return shader_; }
+    void SetShader(std::string shader) { shader_ = std::move(shader); }
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
 
@@ -41,6 +42,12 @@ public:
     // Drawn after opaque geometry with alpha blending.
     bool transparent = false;
     int renderQueue = 2000;
+    // Transparent only: add the colour onto what is behind (glows, sparks).
+    bool additive = false;
+    // Transparent geometry usually leaves the depth buffer alone.
+    bool depthWrite = true;
+    bool depthTest = true;
+    bool doubleSided = false;
 
     const std::map<std::string, float>& Floats() const { return floats_; }
     const std::map<std::string, glm::vec4>& Colors() const { return colors_; }

@@ -1,0 +1,131 @@
+// `darts --match` (the default mode): opens the game window and plays one
+// local Bonus Attack match with a random seed, no backend. Drag the dart with
+// the mouse (or a finger) and flick it upwards.
+//
+//   darts --match [--size 540x960] [--match-seed N] [--autoplay]
+//                 [--screenshot FILE --at SECONDS]
+//
+// With SDL_VIDEODRIVER=offscreen it runs without a display; with --screenshot
+// it steps a fixed 1/60 s per frame and writes the frame at that time.
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/Commands.h"
+#include "app/match/MatchScene.h"
+#include "app/match/PendingMatchServices.h"
+#include "app/visuals/MatchDressing.h"
+#include "app/visuals/MatchSurroundings.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/device/Window.h"
+#include "engine/device/WindowLoop.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/gl/GlRenderDevice.h"
+#include "game/PlayerBot.h"
+#include "ui/RedBackground.h"
+
+namespace {
+
+struct MatchWindowOptions {
+    std::string size = "540x960";
+    std::int64_t seed = 0;
+    bool seedGiven = false;
+    bool autoplay = false;
+    std::string screenshot;
+    double at = 0;
+};
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    char x = 0;
+    return std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') && w >= 64 && h >= 64 &&
+           w <= 8192 && h <= 8192;
+}
+
+int RunWindowMatch(const MatchWindowOptions& o) {
+    int width = 0, height = 0;
+    if (!ParseSize(o.size, width, height)) {
+        std::fprintf(stderr, "darts: --size wants WIDTHxHEIGHT between 64 and 8192, got \"%s\"\n", o.size.c_str());
+        return 2;
+    }
+    if (!o.screenshot.empty() && o.at < 0) {
+        std::fprintf(stderr, "darts: --at wants a time of 0 seconds or more\n");
+        return 2;
+    }
+    Engine::WindowOptions wo;
+    wo.width = width;
+    wo.height = height;
+    std::string error;
+    auto window = Engine::Window::Open(wo, &error);
+    if (!window) {
+        std::fprintf(stderr, "darts: cannot open the game window: %s\n", error.c_str());
+        return 1;
+    }
+    const glm::ivec2 drawable = window->DrawableSize();
+    Engine::RuntimeOptions ro;
+    ro.screenWidth = drawable.x;
+    ro.screenHeight = drawable.y;
+    Engine::Runtime runtime(ro);
+
+    std::unique_ptr<Engine::Gl::GlRenderDevice> device;
+    try {
+        device = std::make_unique<Engine::Gl::GlRenderDevice>();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "darts: cannot draw: %s\n", e.what());
+        return 1;
+    }
+    Engine::Log::Info("RENDERER: " + Engine::Gl::GlRenderDevice::Describe());
+    Engine::SceneRenderer renderer(runtime, *device);
+
+    Darts::PendingMatchServices services;
+    Darts::MatchScene scene = Darts::BuildMatchScene(runtime, services.Ports(), Darts::Visuals::MakeMatchDressing());
+    Darts::GameController& gc = *scene.controller;
+    services.Attach(gc);
+    Darts::Visuals::AddMatchSurroundings(runtime.GetScene(), gc, services.Clock());
+
+    const std::int64_t seed = o.seedGiven ? o.seed : static_cast<std::int64_t>(std::random_device{}()) << 16 ^
+                                                          static_cast<std::int64_t>(std::random_device{}());
+    Engine::Log::Info("MATCH SEED: " + std::to_string(seed));
+    Tandrel::Tournaments::RandomGenerator random(seed);
+    gc.SetRuleGenerator(random);
+
+    if (o.autoplay) {
+        auto& bot = runtime.GetScene().CreateObject("PlayerBot").AddComponent<Darts::PlayerBotDriver>();
+        bot.controller = &gc;
+        bot.seed = static_cast<std::uint32_t>(seed);
+    }
+
+    runtime.Frame(1.0f / 60.0f);  // the scene wakes and lays itself out
+    gc.BeginMatch();
+
+    Engine::WindowLoopOptions lo;
+    lo.screenshotPath = o.screenshot;
+    lo.screenshotAt = o.at;
+    int lastW = runtime.GetScreen().Width(), lastH = runtime.GetScreen().Height();
+    lo.beforeFrame = [&](float) {
+        // A new window size fits the stage to it again.
+        const Engine::Screen& s = runtime.GetScreen();
+        if (s.Width() == lastW && s.Height() == lastH) return;
+        lastW = s.Width();
+        lastH = s.Height();
+        if (scene.stage) scene.stage->Relayout();
+    };
+    return Engine::RunWindowLoop(runtime, *window, renderer, lo);
+}
+
+const bool registered = Darts::App::RegisterCommand(
+    {"--match", "Open the game window and play one Bonus Attack match (the default)",
+     [](CLI::App& cli) {
+         auto o = std::make_shared<MatchWindowOptions>();
+         cli.add_option("--size", o->size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
+         cli.add_option("--match-seed", o->seed, "Seed that draws the rules (default: random)")
+             ->each([o](const std::string&) { o->seedGiven = true; });
+         cli.add_flag("--autoplay", o->autoplay, "Let the bot throw the darts");
+         cli.add_option("--screenshot", o->screenshot, "Write the frame at --at seconds to this PNG and quit");
+         cli.add_option("--at", o->at, "Game time in seconds of the --screenshot frame");
+         return [o] { return RunWindowMatch(*o); };
+     },
+     100});
+
+}  // namespace

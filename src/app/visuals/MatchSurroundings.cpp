@@ -1,0 +1,79 @@
+#include "app/visuals/MatchSurroundings.h"
+
+#include "app/visuals/BoardVisuals.h"
+#include "app/visuals/MatchDressing.h"
+#include "engine/core/Scene.h"
+#include "engine/math/MathUtil.h"
+#include "engine/render/Effects.h"
+#include "engine/render/Light.h"
+#include "game/GameController.h"
+#include "game/MatchClock.h"
+#include "ui/MatchReadout.h"
+#include "ui/RedBackground.h"
+
+namespace Darts::Visuals {
+
+namespace {
+constexpr float BACKGROUND_HEIGHT = 1.0f;
+constexpr float BACKGROUND_WIDTH = 4.0f;  // wide enough for any window shape
+constexpr float BACKGROUND_Z = 1.0f;      // behind the board, in front of the far plane
+}  // namespace
+
+Surroundings AddMatchSurroundings(Engine::Scene& scene, GameController& controller, MatchClock* clock) {
+    Surroundings out;
+
+    Engine::GameObject& light = scene.CreateObject("Light");
+    light.transform().SetRotation(Engine::Math::LookRotation(LIGHT_DIRECTION));
+    auto& l = light.AddComponent<Engine::Light>();
+    l.color = {1.0f, 0.97f, 0.92f};
+    l.intensity = 0.95f;
+    l.ambient = {0.34f, 0.33f, 0.33f};
+
+    Engine::GameObject& bg = scene.CreateObject("RedBackground");
+    bg.transform().SetPosition({0, 0, BACKGROUND_Z});
+    auto material = std::make_shared<Engine::Material>("Background", "red-background");
+    material->SetColor("_BaseColor", {0.72f, 0.06f, 0.08f, 1});
+    material->SetColor("_ColorDark", {0.20f, 0.01f, 0.03f, 1});
+    material->SetColor("_Center", {0.5f, 0.5f, 0, 0});
+    material->SetFloat("_Aspect", BACKGROUND_WIDTH / BACKGROUND_HEIGHT);
+    material->renderQueue = 1000;
+    material->depthWrite = false;
+    auto& quad = bg.AddComponent<Engine::MeshRenderer>(BuildQuadMesh(BACKGROUND_WIDTH, BACKGROUND_HEIGHT), material);
+    Engine::GameObject& tl = scene.CreateObject("TopLeft", &bg.transform());
+    tl.transform().SetLocalPosition({-BACKGROUND_WIDTH / 2, BACKGROUND_HEIGHT / 2, 0});
+    Engine::GameObject& br = scene.CreateObject("BottomRight", &bg.transform());
+    br.transform().SetLocalPosition({BACKGROUND_WIDTH / 2, -BACKGROUND_HEIGHT / 2, 0});
+
+    // Slow embers drifting up behind the board while the background animates.
+    Engine::GameObject& embers = scene.CreateObject("Embers", &bg.transform());
+    embers.transform().SetLocalPosition({0, -0.45f, -0.05f});
+    auto& e = embers.AddComponent<Engine::ParticleEmitter>();
+    e.burstCount = 0;
+    e.emissionRate = 25;
+    e.speedMin = 0.05f;
+    e.speedMax = 0.2f;
+    e.lifetimeMin = 1.5f;
+    e.lifetimeMax = 3.0f;
+    e.sizeMin = 0.004f;
+    e.sizeMax = 0.012f;
+    e.gravity = -0.08f;
+    e.startColor = {1.0f, 0.6f, 0.25f, 0.8f};
+    e.endColor = {1.0f, 0.2f, 0.1f, 0.0f};
+
+    auto& red = bg.AddComponent<RedBackground>();
+    red.topLeft = &tl;
+    red.bottomRight = &br;
+    red.renderer = &quad;
+    red.controller = &controller;
+    red.particles = {&e};
+    out.background = &red;
+
+    Engine::GameObject& readoutObject = scene.CreateObject("MatchReadout");
+    auto& readout = readoutObject.AddComponent<MatchReadout>();
+    readout.controller = &controller;
+    readout.clock = clock;
+    out.readout = &readout;
+    return out;
+}
+
+}  // namespace Darts::Visuals

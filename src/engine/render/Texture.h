@@ -1,0 +1,50 @@
+#pragma once
+// RGBA8 image data. Materials name their textures; the registry maps names to
+// images so that the scene can be described before any GPU exists.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace Engine {
+
+struct Texture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // RGBA8, rows bottom to top
+    bool linear = true;                // filtering; false = nearest
+    bool mipmaps = true;
+    bool repeat = false;
+    std::uint64_t version = 0;
+
+    void Touch() { ++version; }
+    void Resize(int w, int h) {
+        width = w;
+        height = h;
+        pixels.assign(static_cast<std::size_t>(w) * h * 4, 0);
+        Touch();
+    }
+    std::uint8_t* At(int x, int y) { return &pixels[(static_cast<std::size_t>(y) * width + x) * 4]; }
+};
+
+// Named textures of the running game. "white" always exists; "particle" (a
+// soft round dot) and "blob" (a soft dark shadow) are made on first use.
+class Textures {
+public:
+    static std::shared_ptr<Texture> Find(const std::string& name);
+    static void Register(const std::string& name, std::shared_ptr<Texture> texture);
+    // Decodes a PNG or JPEG file; null (and a logged error) when it cannot be read.
+    static std::shared_ptr<Texture> LoadFile(const std::string& path);
+    // Writes the image as a PNG (opaque); false (and a logged error) on failure.
+    static bool SavePng(const Texture& texture, const std::string& path);
+    // A texture of size x size whose alpha falls off from the centre like exp(-k r^2).
+    static std::shared_ptr<Texture> MakeRadial(int size, glm::vec3 rgb, float falloff);
+
+private:
+    static std::unordered_map<std::string, std::shared_ptr<Texture>>& Table();
+};
+
+}  // namespace Engine

@@ -1,0 +1,77 @@
+#pragma once
+// Draws render frames with OpenGL 3.3 core (or GLES 3.0) on the current
+// context. Meshes and textures are uploaded on first use and again when their
+// version changes; meshes made for one frame are streamed. Material floats and
+// colours reach the shader as uniforms of the same name ("_BaseColor", ...).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/RenderDevice.h"
+
+namespace Engine::Gl {
+
+class GlRenderDevice : public RenderDevice {
+public:
+    // Needs a current GL context; loads the shaders at once and throws
+    // std::runtime_error with the compiler's log when one does not build.
+    GlRenderDevice();
+    ~GlRenderDevice() override;
+
+    void Render(const RenderFrame& frame) override;
+    const RenderStats& LastStats() const override { return stats_; }
+    bool ReadPixels(Texture& out) override;
+    void Finish() override;
+
+    // "llvmpipe (LLVM 15.0.6, 256 bits), 4.5 (Core Profile) Mesa 22.3.6"
+    static std::string Describe();
+
+private:
+    struct Uniform {
+        std::string name;
+        unsigned type = 0;
+        int location = -1;
+        int unit = 0;
+    };
+    struct Program {
+        unsigned id = 0;
+        std::vector<Uniform> materialUniforms;  // names starting with '_'
+        std::unordered_map<std::string, int> builtins;
+    };
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        std::uint64_t uid = 0, version = ~0ull;
+        int indexCount = 0;
+        std::uint64_t lastFrame = 0;
+    };
+    struct GpuTexture {
+        unsigned id = 0;
+        const Texture* source = nullptr;
+        std::uint64_t version = ~0ull;
+    };
+
+    Program Build(const std::string& name, std::string_view vertex, std::string_view fragment);
+    Program& ProgramFor(const std::string& shader);
+    int Builtin(Program& p, const char* name);
+    void Upload(GpuMesh& g, const Mesh& mesh, bool stream);
+    unsigned TextureId(const std::string& name);
+    void SetMaterialUniforms(Program& p, const Material& m);
+    void DrawItems(const RenderFrame& frame);
+    void DrawUi(const RenderFrame& frame);
+    void CollectGarbage();
+
+    std::string header_;
+    std::unordered_map<std::string, Program> programs_;
+    Program ui_;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    GpuMesh stream_;
+    unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+    std::unordered_map<std::string, GpuTexture> textures_;
+    RenderStats stats_;
+    std::uint64_t frameNo_ = 0;
+    int width_ = 0, height_ = 0;
+};
+
+}  // namespace Engine::Gl
