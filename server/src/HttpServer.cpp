@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <spdlog/spdlog.h>
 
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -126,18 +127,24 @@ void Server::Start() {
     } else {
         http = std::make_unique<httplib::Server>();
     }
+    // A worker stays with a keep-alive connection until it goes idle, so there are more
+    // workers than cores: one per player connected at the same moment.
     int threads = options.threads > 0 ? options.threads
-                                      : std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+                                      : std::max(16, 2 * static_cast<int>(std::thread::hardware_concurrency()));
     http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     http->set_payload_max_length(options.maxBodyBytes);
     http->set_keep_alive_max_count(1000);
-    http->set_keep_alive_timeout(5);
+    http->set_keep_alive_timeout(2);
 
     // The library listens with a backlog of 5, which drops connections when many players
     // (or a benchmark) connect at once; widen it on the bound socket.
     auto listenSocket = std::make_shared<std::atomic<int>>(-1);
     http->set_socket_options([listenSocket](socket_t sock) {
         httplib::default_socket_options(sock);
+        // Answers go out as header and body writes; without this, Nagle and delayed ACKs
+        // add 40 ms to every call. Accepted connections inherit the option.
+        int on = 1;
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         int none = -1;
         listenSocket->compare_exchange_strong(none, static_cast<int>(sock));
     });

@@ -27,7 +27,7 @@ struct ServerOptions {
     std::shared_ptr<Clock> clock;   // none: the system clock
     std::string tlsCert;            // both set: HTTPS
     std::string tlsKey;
-    int threads = 0;                // 0: one per core, at least 4
+    int threads = 0;                // 0: two per core, at least 16
     std::size_t maxBodyBytes = MAX_BODY_BYTES;
 };
 

@@ -197,7 +197,7 @@ Seat OpenSeat(Context& ctx, std::int64_t matchId, const char* scoredError) {
 
 json Score(Context& ctx, bool final) {
     ScoreInput in = ReadScore(ctx);
-    return ctx.Write([&] {
+    ctx.Write([&] {
         OpenSeat(ctx, in.matchId, "Score already submitted");
         ctx.conn
             .Sql("UPDATE participants SET score = ?, game_data = COALESCE(?, game_data), state = ? "
@@ -212,8 +212,9 @@ json Score(Context& ctx, bool final) {
                 ctx.conn.Sql("UPDATE participants SET seen = 1 WHERE match_id = ? AND user_id = ?", in.matchId, ctx.userId)
                     .Run();
         }
-        return ScoreAnswer(ctx, in.matchId);
     });
+    // Built after the commit, so the write lock is held no longer than the change needs.
+    return ctx.Read([&] { return ScoreAnswer(ctx, in.matchId); });
 }
 
 std::vector<std::int64_t> Ids(Query q) {

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
                  "DATA/tls/dev-cert.pem and DATA/tls/dev-key.pem) unless they exist, and serve HTTPS with them");
     app.add_option("--public-url", publicUrl,
                    "base URL used in picture links (default: the host the client connected to)");
-    app.add_option("--threads", threads, "request worker threads (default: one per core, at least 4)")
+    app.add_option("--threads", threads, "request worker threads, at least the number of players connected at once (default: two per core, at least 16)")
         ->check(CLI::Range(0, 256));
     app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off")->capture_default_str();
     app.add_flag("--print-default-config", printDefault,
