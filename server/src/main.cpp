@@ -58,7 +58,9 @@ int main(int argc, char** argv) {
                    "base URL used in picture links (default: the host the client connected to)");
     app.add_option("--threads", threads, "request worker threads, at least the number of players connected at once (default: two per core, at least 16)")
         ->check(CLI::Range(0, 256));
-    app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off")->capture_default_str();
+    app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
     app.add_flag("--print-default-config", printDefault,
                  "print the built-in configuration as JSON (game id, minimum client version, tournaments, shop, "
                  "trophies, timings, ...) and exit");
@@ -95,7 +97,9 @@ int main(int argc, char** argv) {
             char hostname[256] = {};
             gethostname(hostname, sizeof hostname - 1);
             try {
-                GenerateSelfSigned(tlsCert, tlsKey, {hostname, options.host});
+                std::vector<std::string> names = {hostname};
+                if (options.host != "0.0.0.0" && options.host != "::") names.push_back(options.host);
+                GenerateSelfSigned(tlsCert, tlsKey, names);
                 spdlog::info("wrote a self-signed development certificate to {}", tlsCert);
             } catch (const std::exception& e) {
                 std::cerr << "darts-server: " << e.what() << "\n";
