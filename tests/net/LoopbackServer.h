@@ -48,6 +48,10 @@ public:
         return scheme + "://127.0.0.1:" + std::to_string(port_);
     }
 
+    // Hangs up after every answer, so that no idle connection of a client
+    // that outlives the test keeps the server from stopping.
+    void CloseAfterEachAnswer() { server_->set_keep_alive_max_count(1); }
+
     // What `path` answers from now on; an unscripted path answers 404.
     void On(const std::string& path, Script script) {
         std::lock_guard lock(mutex_);
