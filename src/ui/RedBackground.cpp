@@ -58,8 +58,9 @@ void RedBackground::Layout() {
     if (safeAreaTopEdge) {
         top = safeAreaTopEdge();
     } else {
+        // As the safe-area fitting does: the larger notch inset, at least the 60 pixels of the top bar.
         const Engine::Rect& safe = screen.SafeArea();
-        top = std::max(static_cast<float>(screen.Height()) - (safe.y + safe.height), safe.y);
+        top = std::max(60.0f, std::max(static_cast<float>(screen.Height()) - (safe.y + safe.height), safe.y));
     }
     if (Engine::Renderer* r = renderer.Get()) {
         Engine::Material& m = r->GetMaterial();

@@ -28,7 +28,7 @@ std::array<glm::vec3, 4> FinOutline(float angleDeg, float z0, float z1, float r0
 // One flight: two outlines a few degrees apart, joined along the outer and
 // back edges, so that even seen straight from behind it shows as a wedge.
 void Flight(MeshBuilder& b, float angleDeg, float z0, float z1, float r0, float r1, const glm::vec4& color) {
-    constexpr float FOLD = 4.0f;
+    constexpr float FOLD = 10.0f;
     const auto p = FinOutline(angleDeg - FOLD, z0, z1, r0, r1);
     const auto q = FinOutline(angleDeg + FOLD, z0, z1, r0, r1);
     const float a = angleDeg * 3.14159265f / 180.0f;

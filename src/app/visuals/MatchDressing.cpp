@@ -113,6 +113,14 @@ void DressBoard(Engine::GameObject& board) {
         sparks->startColor = {1.0f, 0.92f, 0.45f, 1.0f};
         sparks->endColor = {1.0f, 0.35f, 0.05f, 0.0f};
         sparks->sortingOrder = 20;
+        Engine::Material& m = sparks->HasMaterial() ? *sparks->SharedMaterial() : sparks->GetMaterial();
+        m.SetTexture("_MainTex", "particle");
+        m.SetColor("_BaseColor", glm::vec4(1));
+        m.transparent = true;
+        m.additive = true;
+        m.depthWrite = false;
+        m.doubleSided = true;
+        m.renderQueue = 3200;
     }
 }
 

@@ -46,7 +46,7 @@ Surroundings AddMatchSurroundings(Engine::Scene& scene, GameController& controll
 
     // Slow embers drifting up behind the board while the background animates.
     Engine::GameObject& embers = scene.CreateObject("Embers", &bg.transform());
-    embers.transform().SetLocalPosition({0, -0.45f, -0.05f});
+    embers.transform().SetLocalPosition({0, 0, -0.05f});
     auto& e = embers.AddComponent<Engine::ParticleEmitter>();
     e.burstCount = 0;
     e.emissionRate = 25;
@@ -57,7 +57,8 @@ Surroundings AddMatchSurroundings(Engine::Scene& scene, GameController& controll
     e.sizeMin = 0.004f;
     e.sizeMax = 0.012f;
     e.gravity = -0.08f;
-    e.startColor = {1.0f, 0.6f, 0.25f, 0.8f};
+    e.emitBox = {1.2f, 1.0f, 0.0f};
+    e.startColor = {1.0f, 0.6f, 0.25f, 0.45f};
     e.endColor = {1.0f, 0.2f, 0.1f, 0.0f};
 
     auto& red = bg.AddComponent<RedBackground>();

@@ -31,7 +31,8 @@ void ParticleEmitter::Emit(int count) {
         const float spread = 0.3f + 0.7f * u(random_);
         const glm::vec3 dir = glm::normalize(glm::vec3(std::cos(a) * spread, std::sin(a) * spread, -0.6f));
         const float speed = speedMin + (speedMax - speedMin) * u(random_);
-        particles_.push_back({origin, dir * speed, 0.0f, lifetimeMin + (lifetimeMax - lifetimeMin) * u(random_),
+        const glm::vec3 offset = (glm::vec3(u(random_), u(random_), u(random_)) - 0.5f) * emitBox;
+        particles_.push_back({origin + offset, dir * speed, 0.0f, lifetimeMin + (lifetimeMax - lifetimeMin) * u(random_),
                               sizeMin + (sizeMax - sizeMin) * u(random_)});
     }
 }

@@ -62,6 +62,8 @@ public:
     float lifetimeMin = 0.4f, lifetimeMax = 0.9f;
     float sizeMin = 0.006f, sizeMax = 0.016f;
     float gravity = 1.5f;
+    // Particles start anywhere in this box around the object (0: at its position).
+    glm::vec3 emitBox{0.0f};
     glm::vec4 startColor{1.0f, 0.85f, 0.3f, 1.0f};
     glm::vec4 endColor{1.0f, 0.3f, 0.1f, 0.0f};
 

@@ -138,7 +138,9 @@ void FrameBuilder::AddParticles(RenderFrame& frame, ParticleEmitter& emitter) {
                                 c + glm::vec3(-h, h, 0)};
         PushQuad(m, q, uv, emitter.startColor + (emitter.endColor - emitter.startColor) * t);
     }
-    const Material& mat = emitter.HasMaterial() ? *emitter.SharedMaterial() : *particleMaterial_;
+    // Without a texture of its own a particle would be a hard square: the soft dot is used then.
+    const bool own = emitter.HasMaterial() && emitter.SharedMaterial()->GetTexture("_MainTex").has_value();
+    const Material& mat = own ? *emitter.SharedMaterial() : *particleMaterial_;
     AddItem(frame, m, mat, viewInverse_, emitter.transform().Position(), true, emitter.sortingOrder);
 }
 

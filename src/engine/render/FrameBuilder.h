@@ -20,6 +20,8 @@ class TextMesh;
 class FrameBuilder {
 public:
     FrameBuilder();
+    // Meshes made for this frame (trails, particles, texts) stay owned by the
+    // builder and valid until its next Build.
     void Build(Scene& scene, const Camera* camera, int width, int height, double time, RenderFrame& frame);
 
 private:
