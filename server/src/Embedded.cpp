@@ -26,7 +26,7 @@ EmbeddedServer StartEmbedded(const std::string& dataDir) {
     options.host = "127.0.0.1";
     options.port = 0;
     options.dataDir = dataDir;
-    options.threads = 4;
+    options.threads = 16;  // the image loader opens several connections at once
     auto server = std::make_unique<Server>(std::move(options));
     server->Start();
     return EmbeddedServer(std::move(server));
