@@ -108,9 +108,20 @@ SUBMIT_USER=$(echo "$SUBMIT_LOGIN" | sed -n 's/.*"user":{[^}]*"id":\([0-9]*\).*/
 FIRST=1000000
 COUNT=$((40000 * DURATION))
 cat >"$WORK/post.lua" <<LUA
+local threads = {}
+function setup(thread) table.insert(threads, thread) end
+function init(args) failures = 0 end
 wrk.method = "POST"
 wrk.headers["Content-Type"] = "application/json"
 wrk.body = '$UPDATES_BODY'
+function response(status, headers, body)
+  if not string.find(body, '"wallet"', 1, true) then failures = failures + 1 end
+end
+function done(summary, latency, requests)
+  local bad = 0
+  for _, t in ipairs(threads) do bad = bad + t:get("failures") end
+  io.write(string.format("updates answers without a wallet: %d\n", bad))
+end
 LUA
 cat >"$WORK/submit.lua" <<LUA
 local threads = {}
@@ -146,7 +157,7 @@ run() {  # name, then wrk arguments
   rps=$(awk '/^Requests\/sec:/ {print $2}' "$WORK/$name.txt")
   p99=$(awk '$1 == "99%" {print $2}' "$WORK/$name.txt")
   printf '%-34s %12s req/s   p99 %s\n' "$name" "$rps" "$p99"
-  grep -E 'Non-2xx|Socket errors|not a match' "$WORK/$name.txt" || true
+  grep -E 'Non-2xx|Socket errors|not a match|without a wallet' "$WORK/$name.txt" || true
   eval "RPS_${name//[^a-zA-Z]/_}=$rps"
 }
 
