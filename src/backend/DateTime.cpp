@@ -71,8 +71,11 @@ std::optional<TimePoint> ParseDateTime(std::string_view s) {
     }
     if (pos != s.size()) return std::nullopt;
 
-    const auto local = sys_days(date) + hours(h) + minutes(mi) + seconds(sec) + fraction;
-    return time_point_cast<system_clock::duration>(local - offset);
+    // Whole seconds first: the clock's own unit (nanoseconds) reaches only the years 1678 to 2262.
+    const sys_seconds whole = sys_days(date) + hours(h) + minutes(mi) + seconds(sec) - offset;
+    const auto limit = duration_cast<seconds>(system_clock::duration::max()) - seconds(1);
+    if (whole.time_since_epoch() > limit || whole.time_since_epoch() < -limit) return std::nullopt;
+    return time_point_cast<system_clock::duration>(whole) + duration_cast<system_clock::duration>(fraction);
 }
 
 }  // namespace Tandrel::Tournaments

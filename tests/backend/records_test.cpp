@@ -213,6 +213,9 @@ TEST_F(Records, RankingsEndAtAPointInTime) {
         {"2024-05-01T24:00:00Z", std::nullopt},
         {"2024-05-01T18:00:00.Z", std::nullopt},
         {"May 1st", std::nullopt},
+        {"2261-12-31T23:59:59Z", sys_days(2261y / December / 31) + hours(23) + minutes(59) + seconds(59)},
+        {"5120-05-01T20:00:00.250+02:00", std::nullopt},  // beyond what the clock can hold
+        {"1000-01-01T00:00:00Z", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseDateTime(c.text), c.expected) << c.text;
 
