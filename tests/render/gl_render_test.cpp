@@ -3,6 +3,7 @@
 // no GL context can be made.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -10,6 +11,8 @@
 
 #include "app/match/MatchLayout.h"
 #include "app/match/MatchScene.h"
+#include "app/match/PendingMatchServices.h"
+#include "game/PlayerBot.h"
 #include "app/visuals/BoardVisuals.h"
 #include "app/visuals/MatchDressing.h"
 #include "engine/core/HeadlessRuntime.h"
@@ -173,6 +176,69 @@ TEST_F(GlScene, MouseAndFingerBecomeOneTouchFromTheBottomLeft) {
     EXPECT_TRUE(input.PointerDown());
     EXPECT_EQ(input.PointerPosition(), glm::vec2(0.5f * size.x, 0.75f * size.y));
     EXPECT_EQ(screen.Width(), size.x);
+}
+
+}  // namespace
+
+namespace {
+
+// A drag and flick made of real SDL mouse events, through the window's event
+// pump, into a running match: the dart lands where the drag and the flick say.
+TEST(WindowMatch, MouseFlickLandsWhereTheDragAndFlickSay) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    auto window = Engine::Window::Open({}, &error);
+    if (!window) GTEST_SKIP() << "no window: " << error;
+    Engine::RuntimeOptions ro;
+    ro.dataDir = ::testing::TempDir();
+    ro.screenWidth = window->DrawableSize().x;
+    ro.screenHeight = window->DrawableSize().y;
+    Engine::HeadlessRuntime rt(ro);
+    Darts::PendingMatchServices services;
+    services.quiet = true;
+    Darts::MatchScene scene = Darts::BuildMatchScene(rt, services.Ports(), Darts::Visuals::MakeMatchDressing());
+    Darts::GameController& gc = *scene.controller;
+    services.Attach(gc);
+    Tandrel::Tournaments::RandomGenerator random(5);
+    gc.SetRuleGenerator(random);
+    rt.Step();
+    gc.BeginMatch();
+    ASSERT_TRUE(rt.RunUntil(
+        [&] { return gc.CurrentState.Value() == Darts::GameController::State::AIM && gc.CurrentDart() &&
+                     gc.CurrentDart()->MainScale() >= 1.0f; },
+        10.0f));
+    Darts::Dart& dart = *gc.CurrentDart();
+
+    const float frame = 1.0f / 60.0f;
+    const float boardY = gc.board->transform().Position().y;
+    const glm::vec2 target{0.06f, boardY + 0.09f};  // the single 1, in world x-y
+    const Darts::ThrowPlan plan = Darts::PlayerBot::PlanThrow(dart.transform().Position(), target, boardY, 0.5f, frame);
+    const int height = window->DrawableSize().y;
+    for (const Darts::TouchStep& step : plan.steps) {
+        const glm::vec3 s = scene.camera->WorldToScreenPoint(step.world);
+        SDL_Event e{};
+        const int x = static_cast<int>(std::lround(s.x)), y = static_cast<int>(std::lround(height - s.y));
+        if (step.kind == Darts::TouchStep::Kind::Move) {
+            e.type = SDL_MOUSEMOTION;
+            e.motion.x = x;
+            e.motion.y = y;
+        } else if (step.kind != Darts::TouchStep::Kind::None) {
+            e.type = step.kind == Darts::TouchStep::Kind::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        if (e.type != 0) SDL_PushEvent(&e);
+        window->PumpEvents(rt.GetInput(), rt.GetScreen());
+        rt.Step(frame);
+    }
+    ASSERT_TRUE(rt.RunUntil([&] { return !dart.IsFlying() && gc.CurrentState.Value() != Darts::GameController::State::AIM; }, 3.0f))
+        << "the flick did not launch the dart";
+    // Mouse positions are whole pixels, a millimetre each here.
+    EXPECT_NEAR(dart.transform().Position().x, plan.landing.x, 0.004f);
+    EXPECT_NEAR(dart.transform().Position().y, plan.landing.y, 0.004f);
+    EXPECT_NEAR(plan.landing.x, target.x, 0.002f);
+    EXPECT_NEAR(plan.landing.y, target.y, 0.002f);
 }
 
 }  // namespace
