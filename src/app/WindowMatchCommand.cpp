@@ -17,6 +17,7 @@
 #include "app/match/PendingMatchServices.h"
 #include "app/visuals/MatchDressing.h"
 #include "app/visuals/MatchSurroundings.h"
+#include "app/visuals/StageRefit.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/device/Window.h"
@@ -83,6 +84,7 @@ int RunWindowMatch(const MatchWindowOptions& o) {
     Darts::GameController& gc = *scene.controller;
     services.Attach(gc);
     Darts::Visuals::AddMatchSurroundings(runtime.GetScene(), gc, services.Clock());
+    runtime.GetScene().CreateObject("StageRefit").AddComponent<Darts::Visuals::StageRefit>().stage = scene.stage;
 
     const std::int64_t seed = o.seedGiven ? o.seed : static_cast<std::int64_t>(std::random_device{}()) << 16 ^
                                                           static_cast<std::int64_t>(std::random_device{}());
@@ -102,15 +104,6 @@ int RunWindowMatch(const MatchWindowOptions& o) {
     Engine::WindowLoopOptions lo;
     lo.screenshotPath = o.screenshot;
     lo.screenshotAt = o.at;
-    int lastW = runtime.GetScreen().Width(), lastH = runtime.GetScreen().Height();
-    lo.beforeFrame = [&](float) {
-        // A new window size fits the stage to it again.
-        const Engine::Screen& s = runtime.GetScreen();
-        if (s.Width() == lastW && s.Height() == lastH) return;
-        lastW = s.Width();
-        lastH = s.Height();
-        if (scene.stage) scene.stage->Relayout();
-    };
     return Engine::RunWindowLoop(runtime, *window, renderer, lo);
 }
 

@@ -35,7 +35,10 @@ void RedBackground::SetAnimate(bool on) {
 void RedBackground::Update() {
     if (animate) clock += Engine::Runtime::Current().GetClock().deltaTime;
     if (Engine::Renderer* r = renderer.Get()) r->GetMaterial().SetFloat("_timeScale", clock);
+}
 
+void RedBackground::LateUpdate() {
+    // After the updates, so a zoom made this frame (a refitted stage) is laid out this frame.
     const Engine::Camera* c = Cam();
     const Engine::Screen& screen = Engine::Runtime::Current().GetScreen();
     // A window can change its size as well as its zoom; either calls for a new layout.

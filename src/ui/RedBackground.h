@@ -39,6 +39,7 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
 
 private:
     void SetAnimate(bool on);

@@ -176,6 +176,13 @@ TEST_F(GlScene, MouseAndFingerBecomeOneTouchFromTheBottomLeft) {
     EXPECT_TRUE(input.PointerDown());
     EXPECT_EQ(input.PointerPosition(), glm::vec2(0.5f * size.x, 0.75f * size.y));
     EXPECT_EQ(screen.Width(), size.x);
+
+    // A resized window tells the screen its new size.
+    window->SetSize(300, 200);
+    window->PumpEvents(input, screen);
+    EXPECT_EQ(screen.Width(), window->DrawableSize().x);
+    EXPECT_EQ(screen.Height(), window->DrawableSize().y);
+    EXPECT_EQ(screen.Height(), 200 * static_cast<int>(window->PixelScale().y));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/match/MatchScene.h"
 #include "app/match/PendingMatchServices.h"
 #include "app/visuals/MatchSurroundings.h"
+#include "app/visuals/StageRefit.h"
 #include "engine/core/HeadlessRuntime.h"
 #include "ui/RedBackground.h"
 
@@ -63,6 +64,27 @@ TEST_F(Background, FillsTheScreenAboveTheMarkerAndRefitsOnZoom) {
     rt.Step();
     EXPECT_NEAR(ViewportY("TopLeft"), 1.0f, 1e-3f);
     EXPECT_NEAR(ViewportY("BottomRight"), 0.25f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// A resized window: the stage fits the board to the new screen, the background follows.
+TEST_F(Background, NewScreenSizeRefitsStageAndBackground) {
+    auto& refit = rt.GetScene().CreateObject("refit").AddComponent<Darts::Visuals::StageRefit>();
+    refit.stage = scene.stage;
+    rt.Step();
+    const float portraitSize = scene.camera->orthographicSize;
+    rt.GetScreen().SetSize(960, 540);
+    rt.Step();
+    EXPECT_EQ(refit.Refits(), 1);
+    EXPECT_NE(scene.camera->orthographicSize, portraitSize);
+    // The board's right edge sits at the right edge of the stage panel (half the height wide, centred).
+    const float edge = scene.camera->WorldToViewportPoint(glm::vec3(0.23f, 0, 0)).x;
+    EXPECT_NEAR(edge, 0.5f + 0.25f * 540.0f / 960.0f, 0.01f);
+    EXPECT_NEAR(ViewportY("TopLeft"), 1.0f, 1e-3f);
+    EXPECT_NEAR(ViewportY("BottomRight"), 0.0f, 1e-3f);
 }
 
 }  // namespace
