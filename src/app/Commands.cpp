@@ -3,17 +3,17 @@
 namespace Darts::App {
 
 namespace {
-std::vector<CommandSpec>& Table() {
-    static std::vector<CommandSpec> table;
+std::vector<ModeEntry>& Table() {
+    static std::vector<ModeEntry> table;
     return table;
 }
 }  // namespace
 
-bool RegisterCommand(CommandSpec spec) {
-    Table().push_back(std::move(spec));
+bool RegisterCommand(ModeEntry mode) {
+    Table().push_back(std::move(mode));
     return true;
 }
 
-const std::vector<CommandSpec>& RegisteredCommands() { return Table(); }
+const std::vector<ModeEntry>& RegisteredCommands() { return Table(); }
 
 }  // namespace Darts::App

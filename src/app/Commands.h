@@ -19,7 +19,7 @@ namespace Darts::App {
 
 using CommandRunner = std::function<int()>;
 
-struct CommandSpec {
+struct ModeEntry {
     std::string flag;         // e.g. "--match"
     std::string description;  // shown by --help
     // Adds the mode's own options and returns what runs when the flag is given.
@@ -27,7 +27,7 @@ struct CommandSpec {
     int priority = 0;  // the default mode (no flag given) is the registered one with the highest priority
 };
 
-bool RegisterCommand(CommandSpec spec);
-const std::vector<CommandSpec>& RegisteredCommands();
+bool RegisterCommand(ModeEntry mode);
+const std::vector<ModeEntry>& RegisteredCommands();
 
 }  // namespace Darts::App

@@ -55,8 +55,8 @@ void main() {
     vec3 v = uOrtho > 0.5 ? -uCameraForward : normalize(uCameraPos - vWorldPos);
     float diffuse = max(dot(n, l), 0.0);
     vec3 h = normalize(l + v);
-    float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), _Shininess) * _Specular : 0.0;
-    vec3 rgb = albedo.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * spec + _EmissionColor.rgb;
+    float specular = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), _Shininess) * _Specular : 0.0;
+    vec3 rgb = albedo.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * specular + _EmissionColor.rgb;
     rgb = mix(rgb, _HighlightColor.rgb, clamp(_Highlight, 0.0, 1.0) * _HighlightColor.a);
     fragColor = vec4(rgb, albedo.a);
 }
