@@ -98,31 +98,28 @@ TEST_F(ApiEndpoints, TheOtherCallsSendTheirKeysAndReadTheirAnswers) {
     struct Case {
         const char* path;
         Json keys;
-        std::function<bool(std::function<void(bool, std::int64_t)>)> call;
+        std::function<void(std::function<void(bool, std::int64_t)>)> call;
     };
     // Each call reports whether it succeeded and the balance (or a count) it read.
     auto wallet = [](auto done) { return [done](const auto& r) { done(r.IsOk(), r.Value().wallet.sc); }; };
     const Case cases[] = {
-        {"/abort_match", {{"match_id", 31}}, [&](auto d) { API::AbortMatch(wallet(d)); return true; }},
-        {"/claim_ad_reward", Json::object(), [&](auto d) { API::ClaimAdReward(wallet(d)); return true; }},
-        {"/spend_soft_currency", {{"amount", 15}}, [&](auto d) { API::SpendSoftCurrency(15, wallet(d)); return true; }},
-        {"/consume_purchase", {{"receipt", "rcpt-1"}}, [&](auto d) { API::ConsumePurchase("rcpt-1", wallet(d)); return true; }},
-        {"/claim_trophy_reward", {{"trophy_id", "t1"}}, [&](auto d) { API::ClaimTrophyReward("t1", wallet(d)); return true; }},
-        {"/updates", Json::object(), [&](auto d) { API::GetUpdates(wallet(d)); return true; }},
+        {"/abort_match", {{"match_id", 31}}, [&](auto d) { API::AbortMatch(wallet(d)); }},
+        {"/claim_ad_reward", Json::object(), [&](auto d) { API::ClaimAdReward(wallet(d)); }},
+        {"/spend_soft_currency", {{"amount", 15}}, [&](auto d) { API::SpendSoftCurrency(15, wallet(d)); }},
+        {"/consume_purchase", {{"receipt", "rcpt-1"}}, [&](auto d) { API::ConsumePurchase("rcpt-1", wallet(d)); }},
+        {"/claim_trophy_reward", {{"trophy_id", "t1"}}, [&](auto d) { API::ClaimTrophyReward("t1", wallet(d)); }},
+        {"/updates", Json::object(), [&](auto d) { API::GetUpdates(wallet(d)); }},
         {"/currency_shop_offers", Json::object(),
          [&](auto d) {
              API::GetCurrencyShopOffers([d](const auto& r) { d(r.IsOk(), r.Value().offers.size()); });
-             return true;
          }},
         {"/currency_shop_product_ids", Json::object(),
          [&](auto d) {
              API::GetCurrencyShopProductIds([d](const auto& r) { d(r.IsOk(), r.Value().productIds.size()); });
-             return true;
          }},
         {"/trophies", Json::object(),
          [&](auto d) {
              API::GetTrophies([d](const auto& r) { d(r.IsOk(), r.Value().trophies.size()); });
-             return true;
          }},
     };
     const std::int64_t expected[] = {41, 42, 43, 44, 45, 46, 1, 1, 1};
