@@ -116,28 +116,12 @@ public:
     template <typename Fn>
     auto Write(Connection& c, Fn&& fn) -> decltype(fn()) {
         std::lock_guard lock(writeMutex);
-        Transaction t(c, "BEGIN IMMEDIATE");
-        if constexpr (std::is_void_v<decltype(fn())>) {
-            fn();
-            t.Commit();
-        } else {
-            auto result = fn();
-            t.Commit();
-            return result;
-        }
+        return InTransaction(c, "BEGIN IMMEDIATE", std::forward<Fn>(fn));
     }
     // A consistent snapshot for several reads.
     template <typename Fn>
     auto Read(Connection& c, Fn&& fn) -> decltype(fn()) {
-        Transaction t(c, "BEGIN");
-        if constexpr (std::is_void_v<decltype(fn())>) {
-            fn();
-            t.Commit();
-        } else {
-            auto result = fn();
-            t.Commit();
-            return result;
-        }
+        return InTransaction(c, "BEGIN", std::forward<Fn>(fn));
     }
 
     int SchemaVersion();
@@ -157,6 +141,19 @@ private:
         Connection& c;
         bool done = false;
     };
+
+    template <typename Fn>
+    static auto InTransaction(Connection& c, const char* begin, Fn&& fn) -> decltype(fn()) {
+        Transaction t(c, begin);
+        if constexpr (std::is_void_v<decltype(fn())>) {
+            fn();
+            t.Commit();
+        } else {
+            auto result = fn();
+            t.Commit();
+            return result;
+        }
+    }
 
     std::unique_ptr<Connection> Open();
 

@@ -55,6 +55,17 @@ void MeshLayout() {
     }
 }
 
+// Vertex array with its vertex and index buffers bound and laid out, left bound.
+void CreateMeshBuffers(unsigned& vao, unsigned& vbo, unsigned& ibo) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    MeshLayout();
+}
+
 // Defaults of material properties a material does not set.
 float DefaultFloat(const std::string& shader, const std::string& name) {
     if (name == "_Specular") return 0.25f;
@@ -85,13 +96,7 @@ GlRenderDevice::GlRenderDevice() {
     const ShaderSource& ui = UiShader();
     ui_ = Build("UI", ui.vertex, ui.fragment);
 
-    glGenVertexArrays(1, &stream_.vao);
-    glGenBuffers(1, &stream_.vbo);
-    glGenBuffers(1, &stream_.ibo);
-    glBindVertexArray(stream_.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, stream_.vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, stream_.ibo);
-    MeshLayout();
+    CreateMeshBuffers(stream_.vao, stream_.vbo, stream_.ibo);
 
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);
@@ -187,13 +192,7 @@ int GlRenderDevice::Builtin(Program& p, const char* name) {
 void GlRenderDevice::Upload(GpuMesh& g, const Mesh& mesh, bool stream) {
     const std::vector<float> v = Interleave(mesh);
     if (!stream && g.vao == 0) {
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
-        glGenBuffers(1, &g.ibo);
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        MeshLayout();
+        CreateMeshBuffers(g.vao, g.vbo, g.ibo);
     } else {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
