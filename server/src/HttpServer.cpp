@@ -134,7 +134,7 @@ void Server::Start() {
     http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     http->set_payload_max_length(options.maxBodyBytes);
     http->set_keep_alive_max_count(1000);
-    http->set_keep_alive_timeout(2);
+    http->set_keep_alive_timeout(options.keepAliveSeconds);
 
     // The library listens with a backlog of 5, which drops connections when many players
     // (or a benchmark) connect at once; widen it on the bound socket.

@@ -29,6 +29,8 @@ struct ServerOptions {
     std::string tlsKey;
     int threads = 0;                // 0: two per core, at least 16
     std::size_t maxBodyBytes = MAX_BODY_BYTES;
+    // How long a worker waits on an idle keep-alive connection; Stop() waits for it too.
+    int keepAliveSeconds = 2;
 };
 
 class Server {
