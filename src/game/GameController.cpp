@@ -162,6 +162,15 @@ void GameController::ReportScore(bool wasAborted, std::function<void(bool ok)> c
     });
 }
 
+void GameController::AbortGame() {
+    const State s = CurrentState.Value();
+    if (s == State::WARM_UP || s == State::TITLE || s == State::END) {
+        Engine::Log::Warning(std::string("ABORT GAME IGNORED IN ") + ToString(s));
+        return;
+    }
+    SetState(State::END);
+}
+
 void GameController::SetSecondsLeft(int seconds) {
     if (seconds <= 0) {
         isTimeOut = true;

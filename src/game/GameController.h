@@ -90,7 +90,8 @@ public:
 
     // --- state machine -----------------------------------------------------
     void SetState(State s);
-    void AbortGame() { SetState(State::END); }
+    // Only a running match can be left: in the title or after its end there is none.
+    void AbortGame();
     void SetSecondsLeft(int seconds);
     void SetStageActive(bool b);
     int SecondsLeft() const { return secondsLeft; }

@@ -20,8 +20,9 @@ void MatchClock::StartClock() {
 void MatchClock::Update() {
     if (!running) return;
     elapsed += Engine::Time::DeltaTime();
-    const int e = static_cast<int>(std::floor(elapsed));
-    if (e != lastCounted && e <= ROUND_TIME) Count(e);
+    // A long frame that carries the count past the end still counts the end.
+    const int e = elapsed >= ROUND_TIME ? ROUND_TIME : static_cast<int>(std::floor(elapsed));
+    if (e != lastCounted) Count(e);
 }
 
 void MatchClock::Count(int e) {

@@ -20,7 +20,8 @@ void Stage::Layout() {
     const Engine::Screen& screen = Engine::Runtime::Current().GetScreen();
     const ScreenRect whole{0, 0, static_cast<float>(screen.Width()), static_cast<float>(screen.Height())};
     ScreenRect parent = stageParent.width > 0 && stageParent.height > 0 ? stageParent : whole;
-    ScreenRect panel = stagePanel.width > 0 && stagePanel.height > 0 ? stagePanel : parent;
+    panelFromScreen = !(stagePanel.width > 0 && stagePanel.height > 0);
+    ScreenRect panel = panelFromScreen ? parent : stagePanel;
 
     Engine::Transform& camT = cam->transform();
     Engine::Transform& boardT = board->transform();

@@ -31,6 +31,8 @@ public:
     // Fits again after the screen changed size (a resized window).
     void Relayout() {
         done = false;
+        // A panel that stood for the screen is taken from the new screen, not from the last fit.
+        if (panelFromScreen) stagePanel = {};
         Layout();
     }
     bool Done() const { return done; }
@@ -40,6 +42,7 @@ protected:
 
 private:
     bool done = false;
+    bool panelFromScreen = false;
 };
 
 }  // namespace Darts

@@ -1,0 +1,96 @@
+// The match clock across long frames, leaving a match that is not running,
+// and the stage fitted again after the screen changed size.
+#include "MatchFixture.h"
+
+using namespace DartsTest;
+using Darts::AchievementGroup;
+
+namespace {
+
+class MatchEdgesTest : public MatchFixture {
+protected:
+    bool UntilReported(float maxSeconds) {
+        bool reported = false;
+        auto s = gc->ScoreReported.Subscribe([&](bool) { reported = true; });
+        return RunUntil([&] { return reported; }, maxSeconds);
+    }
+};
+
+}  // namespace
+
+// A frame that carries the clock past the end (a stalled device, a high time
+// scale) must still run it out; otherwise the match never ends by time.
+TEST_F(MatchEdgesTest, AFrameThatJumpsPastTheEndStillRunsTheClockOut) {
+    struct Case {
+        float before;  // seconds stepped in small frames first
+        float jump;    // then one frame of this length
+    };
+    const Case cases[] = {{179.5f, 2.0f}, {0.0f, 500.0f}, {100.2f, 80.0f}};
+    for (const Case& c : cases) {
+        std::vector<int> counted;
+        auto s = clock->Counted.Subscribe([&](int r) { counted.push_back(r); });
+        clock->StartClock();
+        if (c.before > 0) rt.RunFor(c.before, DT);
+        ASSERT_NE(counted.back(), 0) << c.before;
+        const int lastLeft = gc->SecondsLeft();
+        rt.Step(c.jump);
+        EXPECT_TRUE(gc->IsTimeOut()) << c.before << " + " << c.jump;
+        EXPECT_EQ(counted.back(), 0) << c.before << " + " << c.jump;
+        EXPECT_EQ(gc->SecondsLeft(), lastLeft) << "the time-out leaves the last seconds counted";
+        const auto n = counted.size();
+        rt.Step(5.0f);
+        EXPECT_EQ(counted.size(), n) << "the end is counted once";
+        clock->StopClock();
+    }
+}
+
+// The exit of the settings window can be confirmed just after the match ended
+// by itself (the confirmation box stays up until the end closes all windows):
+// the match must not end a second time and report its score twice.
+TEST_F(MatchEdgesTest, LeavingAMatchThatHasEndedOrNeverStartedDoesNothing) {
+    gc->AbortGame();
+    EXPECT_EQ(gc->CurrentState.Value(), State::TITLE) << "no match is running in the title";
+    rt.RunFor(4.0f, DT);
+    EXPECT_TRUE(ports.reportedScores.empty());
+    EXPECT_EQ(ports.Count(ports.groups, AchievementGroup::GamesPlayed), 0);
+
+    Begin(76);
+    ASSERT_TRUE(UntilAimReady());
+    gc->SetSecondsLeft(0);  // the clock runs out while aiming
+    rt.Step(DT);
+    ASSERT_EQ(gc->CurrentState.Value(), State::END);
+    const double endedAt = rt.GetClock().time;
+    rt.RunFor(0.2f, DT);
+    gc->AbortGame();  // confirmed a moment too late
+    double reportedAt = -1;
+    auto s = gc->ScoreReported.Subscribe([&](bool) { reportedAt = rt.GetClock().time; });
+    ASSERT_TRUE(UntilReported(5.0f));
+    rt.RunFor(4.0f, DT);
+    EXPECT_EQ(ports.reportedScores, std::vector<int>{0});
+    EXPECT_NEAR(reportedAt - endedAt, 3.5, 2 * DT) << "0.5 s to the end continuation, then 3 s";
+    EXPECT_EQ(ports.Count(ports.groups, AchievementGroup::GamesPlayed), 1);
+    EXPECT_EQ(ports.timerStops, 1);
+    EXPECT_EQ(gc->GameOver.Value(), GameOverType::TIMEOUT);
+}
+
+// After a resize the stage is fitted to the new screen, not to the panel of the
+// first fit: the board's edge at the narrowed panel's right edge and the board
+// at the panel's centre.
+TEST_F(MatchEdgesTest, TheStageFitsAgainToTheNewScreenSize) {
+    struct Case {
+        int width, height;
+    };
+    const Case cases[] = {{1080, 1920}, {960, 540}, {540, 960}};
+    for (const Case& c : cases) {
+        rt.GetScreen().SetSize(c.width, c.height);
+        scene.stage->Relayout();
+        const float panelWidth = static_cast<float>(c.height) * 0.5f;
+        const float rightEdge = (static_cast<float>(c.width) + panelWidth) * 0.5f;
+        const glm::vec3 edge =
+            scene.camera->WorldToScreenPoint(board->transform().Position() + glm::vec3(0.23f, 0.0f, 0.0f));
+        EXPECT_NEAR(edge.x, rightEdge, 2.0f) << c.width << "x" << c.height;
+        const glm::vec3 centre = scene.camera->WorldToScreenPoint(board->transform().Position());
+        EXPECT_NEAR(centre.y, static_cast<float>(c.height) * 0.5f, 1.0f) << c.width << "x" << c.height;
+        EXPECT_FLOAT_EQ(scene.stage->stagePanel.height, static_cast<float>(c.height));
+    }
+}
