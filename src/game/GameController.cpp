@@ -66,9 +66,14 @@ void GameController::BeginMatch() {
 }
 
 void GameController::After(float seconds, std::function<void()> action) {
-    // Pending continuations always run, whatever the state has become meanwhile.
-    Engine::AddTo(Engine::Rx::MainThread().Timer(seconds).Subscribe([action = std::move(action)](const auto&) { action(); }),
-                  *this);
+    // Pending continuations run whatever the state has become meanwhile, except
+    // that a pause of a match that has ended since (it was left) stays over:
+    // the match must not come back after its end.
+    const int ends = endsEntered;
+    auto run = [this, ends, action = std::move(action)](const auto&) {
+        if (ends == endsEntered) action();
+    };
+    Engine::AddTo(Engine::Rx::MainThread().Timer(seconds).Subscribe(std::move(run)), *this);
 }
 
 void GameController::SetState(State s) {
@@ -107,6 +112,7 @@ void GameController::SetState(State s) {
             After(1.0f, [this] { RoundBonusContinuation(); });
             break;
         case State::END:
+            ++endsEntered;
             ports.ui->SetUndoTooltipVisible(false);
             isDragging = false;
             isHelpRunning = false;

@@ -172,6 +172,9 @@ private:
     int perfectCounter = 0;
     int missedPerfectCount = 0;
 
+    // how many times a match ended; a continuation from before an end is dropped
+    int endsEntered = 0;
+
     // clock
     int secondsLeft = 0;
     bool isTimeOut = false;

@@ -94,3 +94,39 @@ TEST_F(MatchEdgesTest, TheStageFitsAgainToTheNewScreenSize) {
         EXPECT_FLOAT_EQ(scene.stage->stagePanel.height, static_cast<float>(c.height));
     }
 }
+
+// Leaving the match while a pause is pending: the pause's continuation must
+// not bring the match back (a new rule, a dart to throw, the clock started
+// again) after it ended, nor lead to a second end and report.
+TEST_F(MatchEdgesTest, LeavingDuringAPauseKeepsTheMatchEnded) {
+    const State pauses[] = {State::GAME_INTRO, State::BETWEEN_THROWS, State::NEXT_SHOT};
+    for (State pause : pauses) {
+        if (gc->CurrentState.Value() != State::TITLE) gc->SetState(State::TITLE);
+        ports.reportedScores.clear();
+        ports.tutorialChecks = 0;
+        Begin(76);
+        if (pause != State::GAME_INTRO) {
+            ASSERT_TRUE(UntilAimReady());
+            ThrowAt(RuleField());
+            if (pause == State::NEXT_SHOT) {
+                ThrowAt(Field(BoardTarget::RING_OUTER, 3));  // the second rule missed
+                ThrowAt(BoardCentre() + glm::vec2(0.0f, 0.2f));
+            }
+        }
+        ASSERT_EQ(gc->CurrentState.Value(), pause) << Darts::ToString(pause);
+        const auto rule = gc->Rule.Value();
+        const std::size_t from = transitions.size();
+        gc->AbortGame();
+        rt.RunFor(5.0f, DT);
+        EXPECT_EQ(transitions.size(), from + 1) << "only END after leaving in " << Darts::ToString(pause);
+        EXPECT_EQ(gc->CurrentState.Value(), State::END) << Darts::ToString(pause);
+        EXPECT_EQ(ports.reportedScores.size(), 1u) << Darts::ToString(pause);
+        EXPECT_FALSE(clock->IsRunning()) << Darts::ToString(pause);
+        EXPECT_TRUE(gc->DartObjects().empty()) << Darts::ToString(pause);
+        if (pause == State::GAME_INTRO) {
+            EXPECT_EQ(ports.tutorialChecks, 0);
+        } else {
+            EXPECT_EQ(gc->Rule.Value(), (Darts::RuleInfo{BoardTarget::NONE, -1, -1})) << "no new rule after " << ToString(rule.target);
+        }
+    }
+}
