@@ -53,7 +53,7 @@ void Dart::Start() {
     Engine::Ref<Dart> self = this;
     riseIn = TweenRx::Tween::Execute(0.0f, 1.0f, RISE_TIME).Subscribe([self, p, s](float t) {
         if (!self) return;
-        self->transform().SetPosition(s + (p - s) * (t * t));
+        if (self->riseMoves) self->transform().SetPosition(s + (p - s) * (t * t));
         self->mainScale = t * t;
     });
 }
@@ -74,8 +74,9 @@ void Dart::Throw(float angleX, float angleY, float v0) {
     allowGrabber = false;
     ShowGrabber(false);
     if (trail && !DoBlockStart) trail->emitting = true;
-    // A dart thrown while still rising in must not be pulled back by the rise.
-    riseIn.Dispose();
+    // A dart thrown while still rising in must not be pulled back by the rise,
+    // but it still grows to its full size.
+    riseMoves = false;
     if (startPos == glm::vec3(0.0f)) startPos = transform().Position();
     lastPos = startPos;
     const float ax = angleX * Engine::Math::DEG2RAD, ay = angleY * Engine::Math::DEG2RAD;

@@ -92,6 +92,7 @@ private:
     float zAngle = 0;
     bool allowGrabber = true;
     float mainScale = 0;
+    bool riseMoves = true;  // the rise-in places the dart until it is thrown
     float perspectiveScale = 1;
     std::deque<StateUpdate> updates;
     std::function<void()> hitCallback;

@@ -183,3 +183,20 @@ TEST_F(DartTest, RemoteUpdatesStoreInterpolateAndRespectOwnDarts) {
     own.ApplyUpdate({{0.2f, 0.2f, -1}, 1.0f, {0, 0, 0}, 0, 2, 0});
     EXPECT_EQ(own.transform().Position(), glm::vec3(0.2f, 0.2f, -1));
 }
+
+TEST_F(DartTest, ThrownWhileRisingInItFliesFromWhereItIsAndStillGrowsToFullSize) {
+    Dart& d = NewDart({0.05f, -0.3f, -2.4f});
+    for (int i = 0; i < 6; ++i) rt.Step(DT);  // a tenth of a second into the rise
+    ASSERT_LT(d.MainScale(), 0.5f);
+    const glm::vec3 from = d.transform().Position();
+    ASSERT_LT(from.y, -0.3f) << "still below where it rises to";
+    const glm::vec3 expected = Dart::LandingPoint(from, 5.6f, 0.0f, 11.4f);
+    d.Throw(5.6f, 0.0f, 11.4f);
+    rt.Step(DT);
+    EXPECT_GT(d.transform().Position().z, -2.4f + 0.05f) << "the rise does not hold it back";
+    ASSERT_TRUE(rt.RunUntil([&] { return !d.IsFlying(); }, 2.0f, DT));
+    rt.RunFor(0.6f, DT);  // past the end of the rise
+    EXPECT_NEAR(glm::distance(d.transform().Position(), expected), 0.0f, 1e-6f) << "stays where it landed";
+    EXPECT_FLOAT_EQ(d.MainScale(), 1.0f);
+    EXPECT_FLOAT_EQ(d.transform().LocalScale().x, 1.0f) << "full size on the board";
+}
