@@ -77,6 +77,24 @@ TEST_F(PhysicsTest, MissesBeyondReachBesideOrBehind) {
     EXPECT_EQ(inside->distance, 0.0f);
 }
 
+TEST_F(PhysicsTest, ARayStartingInsideACapsuleHitsAtOnceWhateverItsDirection) {
+    // Lying along z: centre 5, cap centres at 4.25 and 5.75, radius 0.25.
+    auto& capsule = Make<Engine::CapsuleCollider>({0, 0, 5});
+    capsule.direction = 2;
+    capsule.radius = 0.25f;
+    capsule.height = 2.0f;
+    const Ray rays[] = {
+        {{0.1f, 0, 5}, {0, 0, 1}},   // along the axis, towards a cap
+        {{0.1f, 0, 5}, {0, 0, -1}},  // along the axis, the other way
+        {{0.1f, 0, 5}, {1, 0, 0}},   // across it
+    };
+    for (const Ray& r : rays) {
+        auto hit = capsule.Raycast(r, 0.1f);
+        ASSERT_TRUE(hit) << r.direction.x << " " << r.direction.z;
+        EXPECT_EQ(hit->distance, 0.0f) << r.direction.x << " " << r.direction.z;
+    }
+}
+
 TEST_F(PhysicsTest, FollowsTheTransformAndIgnoresHiddenShapes) {
     auto& sphere = Make<Engine::SphereCollider>({0, 0, 0});
     sphere.radius = 0.1f;

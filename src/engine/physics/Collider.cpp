@@ -83,8 +83,9 @@ std::optional<float> CapsuleCollider::IntersectLocal(const glm::vec3& o, const g
     op[axis] = 0;
     dp[axis] = 0;
     const float qa = glm::dot(dp, dp);
+    const float qc = glm::dot(op, op) - radius * radius;
     if (qa > 0) {
-        const float qb = glm::dot(op, dp), qc = glm::dot(op, op) - radius * radius;
+        const float qb = glm::dot(op, dp);
         const float disc = qb * qb - qa * qc;
         if (disc >= 0) {
             const float s = std::sqrt(disc);
@@ -96,11 +97,12 @@ std::optional<float> CapsuleCollider::IntersectLocal(const glm::vec3& o, const g
                     break;
                 }
             }
-            if (qc <= 0) {  // starting inside the infinite cylinder
-                const float along = o[axis];
-                if (along >= a[axis] && along <= b[axis]) take(0.0f);
-            }
         }
+    }
+    // Starting inside the body counts as a hit at the origin, also for a ray along the axis.
+    if (qc <= 0) {
+        const float along = o[axis];
+        if (along >= a[axis] && along <= b[axis]) take(0.0f);
     }
     take(RaySphere(o, d, a, radius));
     take(RaySphere(o, d, b, radius));
