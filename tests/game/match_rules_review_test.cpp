@@ -1,5 +1,5 @@
-// The match clock across long frames, leaving a match that is not running,
-// and the stage fitted again after the screen changed size.
+// The match clock across long frames, leaving a match that has ended or is
+// paused, and the stage fitted again after the screen changed size.
 #include "MatchFixture.h"
 
 using namespace DartsTest;
