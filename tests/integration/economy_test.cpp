@@ -11,7 +11,7 @@ namespace {
 using namespace Tandrel::Tournaments;
 
 TEST_F(IntegrationTest, SpendingAdRewardAndTheirErrorsMoveTheWallet) {
-    StartServer();
+    StartServer({{"bots", {{"enabled", false}}}, {"ads", {{"reward_sc", 40}, {"daily_cap", 1}}}});
     SignIn("phone");
     const auto start = config.startingSc;
     auto spent = Await<SpendSoftCurrencyResponse>([](auto cb) { API::SpendSoftCurrency(30, cb); });
@@ -23,7 +23,13 @@ TEST_F(IntegrationTest, SpendingAdRewardAndTheirErrorsMoveTheWallet) {
 
     auto ad = Await<ClaimAdRewardResponse>([](auto cb) { API::ClaimAdReward(cb); });
     ASSERT_TRUE(ad.IsOk()) << ad.ErrorText();
-    EXPECT_EQ(ad.Value().wallet.sc, start - 30 + config.adRewardSc);
+    EXPECT_EQ(ad.Value().wallet.sc, start - 30 + 40);
+    auto capped = Await<ClaimAdRewardResponse>([](auto cb) { API::ClaimAdReward(cb); });
+    EXPECT_EQ(capped.Error(), "Daily ad reward limit reached");
+    clock->AdvanceSeconds(24 * 3600);  // the next day pays again
+    auto tomorrow = Await<ClaimAdRewardResponse>([](auto cb) { API::ClaimAdReward(cb); });
+    ASSERT_TRUE(tomorrow.IsOk()) << tomorrow.ErrorText();
+    EXPECT_EQ(tomorrow.Value().wallet.sc, start - 30 + 80);
 }
 
 TEST_F(IntegrationTest, ShopOffersAndASandboxPurchaseCreditTheTier) {

@@ -109,7 +109,11 @@ TEST_F(IntegrationTest, StreakGoalShowsInTheMatchEntryAndPaysTheBonus) {
     StartServer(patch);
     SignIn("phone");
     for (int win = 1; win <= 3; ++win) {
-        ASSERT_TRUE(Await<StartMatchResponse>([&](auto cb) { API::StartMatch(Tournament(9), cb); }).IsOk());
+        auto started = Await<StartMatchResponse>([&](auto cb) { API::StartMatch(Tournament(9), cb); });
+        ASSERT_TRUE(started.IsOk()) << started.ErrorText();
+        // Every match of the process draws the rules a fresh generator draws from its seed.
+        RandomGenerator fresh(started.Value().match.randomSeed);
+        for (int step : {0, 1, 2}) EXPECT_EQ(Darts::DrawRule(API::Random(), step), Darts::DrawRule(fresh, step));
         auto before = Await<GetUpdatesResponse>([](auto cb) { API::GetUpdates(cb); }).Value().wallet.sc;
         auto res = Await<SubmitScoreResponse>([](auto cb) { API::SubmitScore(4320, std::nullopt, cb); });
         ASSERT_TRUE(res.IsOk()) << res.ErrorText();
@@ -187,6 +191,26 @@ TEST_F(IntegrationTest, TwoPlayersShareTheSeedAndSeeTheOutcomeFromTheirSide) {
     ASSERT_EQ(drawn.Value().matches.size(), 1u);
     EXPECT_EQ(drawn.Value().matches[0].GetStatus(), Status::Draw);
     EXPECT_EQ(drawn.Value().winStreak, 1);
+}
+
+TEST_F(IntegrationTest, LargeScoreBodiesAreTakenAndOversizedOnesRefusedWithAText) {
+    StartServer(Quiet());
+    SignIn("phone");
+    ASSERT_TRUE(Await<StartMatchResponse>([&](auto cb) { API::StartMatch(Tournament(8), cb); }).IsOk());
+    auto records = [](int count) {
+        std::vector<GameData> list;
+        for (int i = 0; i < count; ++i)
+            list.emplace_back(nlohmann::json{{"timestamp", 0.5 + i}, {"payload", R"({"dart": "a throw of the match"})"}});
+        return list;
+    };
+    // A few kilobytes: more than a web client sends without asking the server first.
+    auto running = Await<SubmitScoreResponse>([&](auto cb) { API::UpdateScore(70, records(60), cb); });
+    ASSERT_TRUE(running.IsOk()) << running.ErrorText();
+    auto huge = Await<SubmitScoreResponse>([&](auto cb) { API::UpdateScore(80, records(3000), cb); });
+    EXPECT_EQ(huge.Error(), "Request body too large");
+    auto final = Await<SubmitScoreResponse>([](auto cb) { API::SubmitScore(90, std::nullopt, cb); });
+    ASSERT_TRUE(final.IsOk()) << final.ErrorText();
+    EXPECT_EQ(final.Value().match.GetMyScore()->score, 90);
 }
 
 TEST_F(IntegrationTest, AbortRefundsTheFeeAndTheUpdatesReportIt) {
