@@ -27,6 +27,9 @@ EmbeddedServer StartEmbedded(const std::string& dataDir) {
     options.port = 0;
     options.dataDir = dataDir;
     options.threads = 16;  // the image loader opens several connections at once
+    // One local player on loopback: new connections cost nothing, and an idle
+    // keep-alive would hold up the game's quit while the server waits on it.
+    options.keepAliveSeconds = 0;
     auto server = std::make_unique<Server>(std::move(options));
     server->Start();
     return EmbeddedServer(std::move(server));
