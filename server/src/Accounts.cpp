@@ -120,9 +120,15 @@ json LoginGooglePlay(Context& ctx) {
     auto issued = (*payload)["iat"];
     if (!sub || sub->empty() || !issued.is_number_integer()) throw ApiError("Invalid auth_code");
     std::int64_t iat = issued.get<std::int64_t>();
-    if (iat > ctx.now + 60 || ctx.now - iat > ctx.config.authCodeMaxAgeSeconds) throw ApiError("Expired auth_code");
+    // Compared without subtracting, so an absurd issue time cannot wrap around into a fresh one.
+    if (iat > ctx.now + 60 || iat < ctx.now - ctx.config.authCodeMaxAgeSeconds) throw ApiError("Expired auth_code");
     std::string name = Input::OptionalText(*payload, "name", 256).value_or("");
-    if (name.size() > 32) name.resize(32);
+    if (name.size() > 32) {
+        // Cut before a whole letter, never inside one, or every answer carrying the name breaks.
+        std::size_t cut = 32;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
     std::int64_t caller = TryAuthenticate(ctx);
 
     return ctx.Write([&] {
