@@ -131,12 +131,16 @@ json LoginGooglePlay(Context& ctx) {
     }
     std::int64_t caller = TryAuthenticate(ctx);
 
+    // The signed part names the code: the signature can be written several ways (padding,
+    // either base64 alphabet) that all check out, and each must count as the same used code.
+    std::string codeHash = Crypto::Sha256Hex(code.substr(0, code.find('.')));
+
     return ctx.Write([&] {
         // An auth code works once.
         ctx.conn.Sql("DELETE FROM used_auth_codes WHERE expires_at < ?", ctx.now).Run();
-        if (ctx.conn.Sql("SELECT 1 FROM used_auth_codes WHERE code_hash = ?", Crypto::Sha256Hex(code)).Next())
+        if (ctx.conn.Sql("SELECT 1 FROM used_auth_codes WHERE code_hash = ?", codeHash).Next())
             throw ApiError("Invalid auth_code");
-        ctx.conn.Sql("INSERT INTO used_auth_codes(code_hash, expires_at) VALUES(?, ?)", Crypto::Sha256Hex(code),
+        ctx.conn.Sql("INSERT INTO used_auth_codes(code_hash, expires_at) VALUES(?, ?)", codeHash,
                      iat + ctx.config.authCodeMaxAgeSeconds + 60)
             .Run();
 

@@ -148,3 +148,49 @@ TEST_F(HostileInputTest, RacingCallsNeitherOverspendNorPayTwice) {
 
 }  // namespace
 }  // namespace ServerTests
+
+namespace ServerTests {
+namespace {
+
+TEST_F(HostileInputTest, DeeplyNestedGameDataAndLongHeadersAreServedWithoutHarm) {
+    Player a = NewPlayer(), b = NewPlayer();
+    std::int64_t match = Start(a)["match"]["id"];
+    const std::size_t depth = (TournamentServer::MAX_BODY_BYTES - 400) / 2;
+    std::string body = "{\"game_id\":\"" + GAME_ID + "\",\"api_token\":\"" + a.token + "\",\"match_id\":" +
+                       std::to_string(match) + ",\"score\":10,\"game_data\":[{\"a\":" + std::string(depth, '[') +
+                       std::string(depth, ']') + "}]}";
+    json submitted = Raw("/submit_score", body);
+    EXPECT_FALSE(submitted.contains("error")) << submitted.dump().substr(0, 200);
+    json joined = Start(b);
+    EXPECT_EQ(joined["match"]["id"], match);
+    EXPECT_EQ(joined["game_data"].size(), 1u);
+
+    httplib::Headers longHost = {{"Host", std::string(7000, 'a')}};
+    auto res = client->Post("/updates", longHost, json{{"game_id", GAME_ID}, {"api_token", a.token}}.dump(),
+                            "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_TRUE(json::parse(res->body, nullptr, false).contains("matches"));
+}
+
+}  // namespace
+}  // namespace ServerTests
+
+namespace ServerTests {
+namespace {
+
+TEST_F(HostileInputTest, AnAuthCodeWrittenDifferentlyIsStillTheSameUsedCode) {
+    json payload = {{"sub", "g-replay"}, {"iat", clock->NowSeconds()}, {"nonce", "n1"}};
+    std::string code = TournamentServer::SandboxTokens::Sign(Cfg().sandboxGoogleSecret, payload);
+    auto login = [&](const std::string& c) {
+        return Call("/login_google_play", {{"auth_code", c}, {"client_type", "android"}, {"version", "1.0.0"}});
+    };
+    ASSERT_FALSE(login(code).contains("error"));
+    std::string swapped = code;
+    for (char& ch : swapped) ch = ch == '-' ? '+' : ch == '_' ? '/' : ch;
+    for (const std::string& again : {code, code + "=", code + "==", swapped})
+        EXPECT_EQ(ErrorOf(login(again)), "Invalid auth_code") << again;
+}
+
+}  // namespace
+}  // namespace ServerTests
