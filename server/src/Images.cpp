@@ -162,7 +162,8 @@ std::string ShopPack(std::uint64_t index) {
     int stacks = static_cast<int>(std::clamp<std::uint64_t>(index, 1, 6));
     for (int s = 0; s < stacks; ++s) {
         double cx = 128 + (s - (stacks - 1) / 2.0) * 34;
-        int height = 3 + s * 2 + static_cast<int>(index);
+        // Coins above the 30th row fall off the top of the picture; drawing them only costs time.
+        int height = std::min(3 + s * 2 + static_cast<int>(std::min<std::uint64_t>(index, 64)), 30);
         for (int k = 0; k < height; ++k) {
             double cy = 220 - k * 9;
             c.Disc(cx, cy, 22, {150, 110, 20, 255});
@@ -234,12 +235,20 @@ bool Images::IsValid(const std::string& kind, const std::string& name) {
     return (kind == "avatar" || kind == "tournament" || kind == "shop" || kind == "promo") && AllDigits(name, 9);
 }
 
+void Images::Allow(const std::string& kind, const std::string& name) {
+    std::lock_guard lock(mutex);
+    allowed.insert(kind + "/" + name);
+}
+
 std::optional<std::string> Images::Get(const std::string& kind, const std::string& name) {
     // Checked before any path is built from the name.
     if (!IsValid(kind, name)) return std::nullopt;
     std::string key = kind + "/" + name;
     {
         std::lock_guard lock(mutex);
+        bool known = kind == "avatar" ? (name == "0" || name[0] != '0') && std::stoull(name) < AVATAR_COUNT
+                                      : allowed.count(key) != 0;
+        if (!known) return std::nullopt;
         auto it = memory.find(key);
         if (it != memory.end()) return it->second;
     }

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace TournamentServer {
@@ -13,8 +14,14 @@ class Images {
 public:
     explicit Images(std::string folder);
 
+    // Avatars are numbered below this; the accounts draw their avatar in that range.
+    static constexpr unsigned long long AVATAR_COUNT = 100000;
+
     // The PNG bytes for /images/<kind>/<name>.png, or none when there is no such picture.
     std::optional<std::string> Get(const std::string& kind, const std::string& name);
+    // A tournament, shop, trophy or promotion picture that the answers link to. Only these
+    // and the avatars are served, so made-up names cannot fill the disk with drawings.
+    void Allow(const std::string& kind, const std::string& name);
 
     // Exposed for tests: draws without touching the disk.
     static bool IsValid(const std::string& kind, const std::string& name);
@@ -24,6 +31,7 @@ private:
     std::string folder;
     std::mutex mutex;
     std::map<std::string, std::string> memory;
+    std::set<std::string> allowed;
 };
 
 }  // namespace TournamentServer

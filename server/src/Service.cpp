@@ -85,6 +85,10 @@ Service::Service(Config cfg, const std::string& dataDir, std::shared_ptr<Clock> 
       clock(clk ? std::move(clk) : std::make_shared<SystemClock>()),
       db(DatabasePath(dataDir)),
       images((std::filesystem::path(dataDir) / "images").string()) {
+    for (const TournamentConfig& t : config.tournaments) images.Allow("tournament", std::to_string(t.id));
+    for (std::size_t i = 0; i < config.offers.size(); ++i) images.Allow("shop", std::to_string(i + 1));
+    for (const TrophyConfig& t : config.trophies) images.Allow("trophy", t.identifier);
+    for (const PromoConfig& p : config.promos) images.Allow("promo", std::to_string(p.id));
     auto c = db.Acquire();
     json none = json::object();
     Context ctx{config, db, *c, clock->NowSeconds(), "", none};

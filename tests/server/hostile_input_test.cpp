@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ServerFixture.h"
+#include "server/src/Images.h"
 #include "server/src/SandboxTokens.h"
 
 namespace ServerTests {
@@ -190,6 +191,43 @@ TEST_F(HostileInputTest, AnAuthCodeWrittenDifferentlyIsStillTheSameUsedCode) {
     for (char& ch : swapped) ch = ch == '-' ? '+' : ch == '_' ? '/' : ch;
     for (const std::string& again : {code, code + "=", code + "==", swapped})
         EXPECT_EQ(ErrorOf(login(again)), "Invalid auth_code") << again;
+}
+
+}  // namespace
+}  // namespace ServerTests
+
+namespace ServerTests {
+namespace {
+
+TEST_F(HostileInputTest, MadeUpPictureNamesAreNotDrawnOrStored) {
+    auto count = [&] {
+        std::size_t n = 0;
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(dir.path + "/images", ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); ++it)
+            n += it->is_regular_file() ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(client->Get("/images/avatar/7.png")->status, 200);
+    std::size_t before = count();
+    for (int i = 0; i < 20; ++i) {
+        for (std::string path : {"/images/trophy/made-up-" + std::to_string(i) + ".png",
+                                 "/images/avatar/00000000" + std::to_string(i % 10) + ".png",
+                                 "/images/avatar/" + std::to_string(100000 + i) + ".png",
+                                 "/images/shop/" + std::to_string(900000000 + i) + ".png",
+                                 "/images/tournament/" + std::to_string(900000000 + i) + ".png",
+                                 "/images/promo/" + std::to_string(900000000 + i) + ".png"}) {
+            auto res = client->Get(path);
+            ASSERT_TRUE(res) << path;
+            EXPECT_EQ(res->status, 404) << path;
+        }
+    }
+    EXPECT_EQ(count(), before);
+    // A big pack number draws a full picture at once instead of coins far above its top.
+    EXPECT_EQ(TournamentServer::Images::Render("shop", "999999999"), TournamentServer::Images::Render("shop", "64"));
+    for (const char* real : {"/images/avatar/0.png", "/images/avatar/99999.png", "/images/shop/1.png",
+                             "/images/tournament/1.png"})
+        EXPECT_EQ(client->Get(real)->status, 200) << real;
 }
 
 }  // namespace
