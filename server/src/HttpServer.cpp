@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <regex>
 #include <stdexcept>
 
@@ -74,8 +75,28 @@ void Server::Routes() {
         return IsSafeHost(host) ? scheme + host : fallback;
     };
 
-    http->Post(".*", [this, baseUrlOf](const httplib::Request& req, httplib::Response& res) {
-        res.set_content(service->Call(req.path, req.body, baseUrlOf(req)).dump(), JSON_TYPE);
+    // The body is read here, not by the library: a chunked body has no length up front and
+    // the library would take it whole, however big.
+    const std::size_t maxBody = options.maxBodyBytes;
+    http->Post(".*", [this, baseUrlOf, maxBody](const httplib::Request& req, httplib::Response& res,
+                                                const httplib::ContentReader& read) {
+        std::string body;
+        bool tooLarge = std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10) > maxBody;
+        bool complete = !tooLarge && read([&](const char* data, std::size_t length) {
+            if (body.size() + length > maxBody) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, length);
+            return true;
+        });
+        res.status = 200;
+        if (!complete) {
+            res.set_header("Connection", "close");
+            res.set_content(nlohmann::json{{"error", tooLarge ? "Request body too large" : "Bad request"}}.dump(), JSON_TYPE);
+            return;
+        }
+        res.set_content(service->Call(req.path, body, baseUrlOf(req)).dump(), JSON_TYPE);
     });
     http->Get("/promos/pick", [this, baseUrlOf](const httplib::Request& req, httplib::Response& res) {
         std::map<std::string, std::string> query;

@@ -232,3 +232,35 @@ TEST_F(HostileInputTest, MadeUpPictureNamesAreNotDrawnOrStored) {
 
 }  // namespace
 }  // namespace ServerTests
+
+namespace ServerTests {
+namespace {
+
+TEST_F(HostileInputTest, AnotherPlayersMatchCannotBeScoredOrAborted) {
+    Player a = NewPlayer(), b = NewPlayer();
+    std::int64_t match = Start(a)["match"]["id"];
+    std::int64_t balanceB = Balance(b);
+    EXPECT_EQ(ErrorOf(Call("/update_score", {{"match_id", match}, {"score", 100}}, b.token)), "Unknown match");
+    EXPECT_EQ(ErrorOf(Submit(b, match, 4320)), "Unknown match");
+    EXPECT_EQ(ErrorOf(Call("/abort_match", {{"match_id", match}}, b.token)), "Unknown match");
+    EXPECT_EQ(Balance(b), balanceB);
+    json mine = Ok("/update_score", {{"match_id", match}, {"score", 5}}, a.token);
+    EXPECT_EQ(mine["match"]["player_scores"][0]["score"], 5);
+
+    // A body sent in chunks is held to the same size limit.
+    std::string big = json{{"game_id", GAME_ID}, {"pad", std::string(TournamentServer::MAX_BODY_BYTES, 'x')}}.dump();
+    auto res = client->Post(
+        "/register_anonymous",
+        [&](size_t offset, httplib::DataSink& sink) {
+            if (offset < big.size()) sink.write(big.data() + offset, std::min<size_t>(4096, big.size() - offset));
+            else sink.done();
+            return true;
+        },
+        "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(ErrorOf(json::parse(res->body, nullptr, false)), "Request body too large") << res->body;
+}
+
+}  // namespace
+}  // namespace ServerTests
