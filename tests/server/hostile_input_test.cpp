@@ -264,3 +264,38 @@ TEST_F(HostileInputTest, AnotherPlayersMatchCannotBeScoredOrAborted) {
 
 }  // namespace
 }  // namespace ServerTests
+
+namespace ServerTests {
+namespace {
+
+TEST_F(HostileInputTest, RacingStartsAndSubmitsKeepMatchesToTwoPlayersAndOneScore) {
+    Player host = NewPlayer();
+    std::int64_t match = Start(host)["match"]["id"];
+    std::vector<Player> guests;
+    for (int i = 0; i < 6; ++i) guests.push_back(NewPlayer());
+    std::atomic<int> joinedHost{0}, submitted{0}, refused{0};
+    std::vector<std::thread> threads;
+    auto post = [&](const std::string& path, json body) {
+        httplib::Client c(server->BaseUrl());
+        body["game_id"] = GAME_ID;
+        auto res = c.Post(path.c_str(), body.dump(), "application/json");
+        return res ? json::parse(res->body, nullptr, false) : json();
+    };
+    for (auto& g : guests)
+        threads.emplace_back([&, token = g.token] {
+            json a = post("/start_match", {{"api_token", token}, {"tournament_info_id", 1}});
+            if (a.contains("match") && a["match"]["id"] == match) ++joinedHost;
+        });
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&] {
+            json a = post("/submit_score", {{"api_token", host.token}, {"match_id", match}, {"score", 50}});
+            (a.contains("error") ? refused : submitted)++;
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(joinedHost, 1);
+    EXPECT_EQ(submitted, 1);
+    EXPECT_EQ(refused, 3);
+}
+
+}  // namespace
+}  // namespace ServerTests
