@@ -1,6 +1,6 @@
 #include "server/src/Embedded.h"
 
-#include "server/src/HttpServer.h"
+#include "server/src/http/HttpServer.h"
 
 namespace TournamentServer {
 

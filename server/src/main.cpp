@@ -9,9 +9,9 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include "server/src/Config.h"
-#include "server/src/HttpServer.h"
-#include "server/src/TlsDev.h"
+#include "server/src/config/Config.h"
+#include "server/src/http/HttpServer.h"
+#include "server/src/http/TlsDev.h"
 
 namespace {
 

@@ -1,0 +1,101 @@
+#include "server/src/services/Records.h"
+
+#include "server/src/common/Input.h"
+#include "server/src/services/Progression.h"
+
+namespace TournamentServer::Records {
+
+using nlohmann::json;
+
+UserRow LoadUser(Connection& c, std::int64_t id) {
+    auto q = c.Sql(
+        "SELECT id, name, avatar, country_code, is_bot, bot_skill, sc, xp, level, win_streak, payer "
+        "FROM users WHERE id = ?",
+        id);
+    if (!q.Next()) throw ApiError("Unknown user");
+    UserRow u;
+    u.id = q.Int(0);
+    u.name = q.Text(1);
+    u.avatar = q.Int(2);
+    u.countryCode = q.OptText(3);
+    u.isBot = q.Int(4) != 0;
+    u.botSkill = q.IsNull(5) ? 0.0 : q.Real(5);
+    u.sc = q.Int(6);
+    u.xp = static_cast<int>(q.Int(7));
+    u.level = static_cast<int>(q.Int(8));
+    u.winStreak = static_cast<int>(q.Int(9));
+    u.payer = q.Int(10) != 0;
+    return u;
+}
+
+std::string ImageUrl(const Context& ctx, const std::string& kind, const std::string& name) {
+    return ctx.baseUrl + "/images/" + kind + "/" + name + ".png";
+}
+
+std::string AvatarUrl(const Context& ctx, std::int64_t avatar) {
+    return ImageUrl(ctx, "avatar", std::to_string(avatar));
+}
+
+json User(const Context& ctx, std::int64_t id, const std::string& name, std::int64_t avatar,
+          const std::optional<std::string>& countryCode) {
+    json u = {{"id", id}, {"name", name}, {"avatar_url", AvatarUrl(ctx, avatar)}};
+    u["country_code"] = countryCode ? json(*countryCode) : json(nullptr);
+    return u;
+}
+
+json User(const Context& ctx, const UserRow& u) { return User(ctx, u.id, u.name, u.avatar, u.countryCode); }
+
+json Wallet(std::int64_t sc) { return {{"sc", sc}}; }
+
+json Xp(const Config& config, int level, int xp) {
+    int need = Progression::XpNeeded(config, level);
+    // "progress" must reach the game as a JSON number with a fraction: keep it a double.
+    double progress = static_cast<double>(xp) / static_cast<double>(need);
+    return {{"level", level},
+            {"progress", progress},
+            {"sc_reward", Progression::LevelReward(config, level)},
+            {"xp_to_next_level", need - xp}};
+}
+
+json Login(const Context& ctx, const UserRow& u) {
+    return {{"user", User(ctx, u)}, {"wallet", Wallet(u.sc)}, {"xp", Xp(ctx.config, u.level, u.xp)}, {"payer", u.payer}};
+}
+
+json Match(const Context& ctx, std::int64_t matchId, std::int64_t viewer) {
+    auto m = ctx.conn.Sql("SELECT status, seed, prize FROM matches WHERE id = ?", matchId);
+    if (!m.Next()) throw ApiError("Unknown match");
+    std::string status = m.Text(0);
+    json match = {{"id", matchId}, {"random_seed", m.Int(1)}, {"prize", m.Int(2)}};
+
+    json scores = json::array();
+    std::string viewerState;
+    auto p = ctx.conn.Sql(
+        "SELECT p.user_id, p.state, p.score, p.sc_won, p.xp_won, p.league_points_won, p.win_streak, p.level, "
+        "u.name, u.avatar, u.country_code, u.win_streak, u.level "
+        "FROM participants p JOIN users u ON u.id = p.user_id WHERE p.match_id = ? ORDER BY p.slot",
+        matchId);
+    while (p.Next()) {
+        std::int64_t uid = p.Int(0);
+        std::string state = p.Text(1);
+        bool mine = uid == viewer;
+        if (mine) viewerState = state;
+        bool final = state == "submitted" || (status == "complete" && state != "aborted");
+        if (!mine && !final) continue;
+        json entry = {
+            {"player", User(ctx, uid, p.Text(8), p.Int(9), p.OptText(10))},
+            {"score", p.IsNull(2) ? 0 : p.Int(2)},
+            {"sc_won", p.Int(3)},
+            {"xp_won", p.Int(4)},
+            {"league_points_won", p.Int(5)},
+            {"win_streak", p.IsNull(6) ? p.Int(11) : p.Int(6)},
+            {"level", p.IsNull(7) ? p.Int(12) : p.Int(7)},
+        };
+        scores.push_back(std::move(entry));
+    }
+    if (viewerState == "aborted") status = "aborted";
+    match["status"] = status;
+    match["player_scores"] = std::move(scores);
+    return match;
+}
+
+}  // namespace TournamentServer::Records

@@ -1,0 +1,44 @@
+#pragma once
+// The answer objects the game reads (users, wallets, experience, matches) built from rows.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "server/src/services/Context.h"
+
+namespace TournamentServer::Records {
+
+struct UserRow {
+    std::int64_t id = 0;
+    std::string name;
+    std::int64_t avatar = 0;
+    std::optional<std::string> countryCode;
+    bool isBot = false;
+    double botSkill = 0;
+    std::int64_t sc = 0;
+    int xp = 0;
+    int level = 1;
+    int winStreak = 0;
+    bool payer = false;
+};
+
+// Throws ApiError("Unknown user") when the row is gone.
+UserRow LoadUser(Connection& c, std::int64_t id);
+
+std::string ImageUrl(const Context& ctx, const std::string& kind, const std::string& name);
+std::string AvatarUrl(const Context& ctx, std::int64_t avatar);
+
+nlohmann::json User(const Context& ctx, std::int64_t id, const std::string& name, std::int64_t avatar,
+                    const std::optional<std::string>& countryCode);
+nlohmann::json User(const Context& ctx, const UserRow& u);
+nlohmann::json Wallet(std::int64_t sc);
+nlohmann::json Xp(const Config& config, int level, int xp);
+// The login answer without the token (the caller adds "api_token" when it issues one).
+nlohmann::json Login(const Context& ctx, const UserRow& u);
+
+// The match as `viewer` sees it: the viewer's own entry always, the others' once final.
+nlohmann::json Match(const Context& ctx, std::int64_t matchId, std::int64_t viewer);
+
+}  // namespace TournamentServer::Records

@@ -1,0 +1,163 @@
+#include "server/src/services/Service.h"
+
+#include <spdlog/spdlog.h>
+
+#include <filesystem>
+#include <unordered_map>
+
+#include "server/src/services/Accounts.h"
+#include "server/src/services/Economy.h"
+#include "server/src/common/Input.h"
+#include "server/src/services/Leagues.h"
+#include "server/src/services/Matches.h"
+#include "server/src/services/Records.h"
+
+namespace TournamentServer {
+namespace {
+
+using nlohmann::json;
+using Handler = json (*)(Context&);
+
+struct Endpoint {
+    Handler handler;
+    bool needsToken;
+};
+
+json TournamentInfos(Context& ctx) {
+    json list = json::array();
+    for (const TournamentConfig& t : ctx.config.tournaments) {
+        json params = json::array();
+        for (auto& [k, v] : t.parameters) params.push_back({{"key", k}, {"value", v}});
+        list.push_back({{"id", t.id},
+                        {"order", t.order},
+                        {"name", t.name},
+                        {"icon_url", Records::ImageUrl(ctx, "tournament", std::to_string(t.id))},
+                        {"description", t.description},
+                        {"entry_fee", t.entryFee},
+                        {"prize", t.prize},
+                        {"tournament_parameters", std::move(params)}});
+    }
+    return {{"tournament_infos", std::move(list)}};
+}
+
+const std::unordered_map<std::string, Endpoint>& Endpoints() {
+    static const std::unordered_map<std::string, Endpoint> table = {
+        {"/register_anonymous", {Accounts::RegisterAnonymous, false}},
+        {"/login_anonymous", {Accounts::LoginAnonymous, false}},
+        {"/login_google_play", {Accounts::LoginGooglePlay, false}},
+        {"/login", {Accounts::Login, false}},
+        {"/tournament_infos", {TournamentInfos, true}},
+        {"/start_match", {Matches::StartMatch, true}},
+        {"/update_score", {Matches::UpdateScore, true}},
+        {"/submit_score", {Matches::SubmitScore, true}},
+        {"/abort_match", {Matches::AbortMatch, true}},
+        {"/updates", {Matches::Updates, true}},
+        {"/league_rankings", {Leagues::Rankings, true}},
+        {"/claim_ad_reward", {Economy::ClaimAdReward, true}},
+        {"/spend_soft_currency", {Economy::SpendSoftCurrency, true}},
+        {"/currency_shop_offers", {Economy::CurrencyShopOffers, true}},
+        {"/currency_shop_product_ids", {Economy::CurrencyShopProductIds, true}},
+        {"/consume_purchase", {Economy::ConsumePurchase, true}},
+        {"/trophies", {Economy::Trophies, true}},
+        {"/claim_trophy_reward", {Economy::ClaimTrophyReward, true}},
+    };
+    return table;
+}
+
+json Error(const std::string& text) { return {{"error", text}}; }
+
+// Paths are echoed in errors; keep them short and printable.
+std::string Printable(const std::string& path) {
+    std::string out;
+    for (char c : path.substr(0, 80)) out.push_back(c >= 0x20 && c < 0x7f ? c : '?');
+    return out;
+}
+
+std::string DatabasePath(const std::string& dataDir) {
+    std::filesystem::create_directories(dataDir);
+    return (std::filesystem::path(dataDir) / "darts-server.sqlite").string();
+}
+
+}  // namespace
+
+Service::Service(Config cfg, const std::string& dataDir, std::shared_ptr<Clock> clk)
+    : config(std::move(cfg)),
+      clock(clk ? std::move(clk) : std::make_shared<SystemClock>()),
+      db(DatabasePath(dataDir)),
+      images((std::filesystem::path(dataDir) / "images").string()) {
+    for (const TournamentConfig& t : config.tournaments) images.Allow("tournament", std::to_string(t.id));
+    for (std::size_t i = 0; i < config.offers.size(); ++i) images.Allow("shop", std::to_string(i + 1));
+    for (const TrophyConfig& t : config.trophies) images.Allow("trophy", t.identifier);
+    for (const PromoConfig& p : config.promos) images.Allow("promo", std::to_string(p.id));
+    auto c = db.Acquire();
+    json none = json::object();
+    Context ctx{config, db, *c, clock->NowSeconds(), "", none};
+    Matches::EnsureBots(ctx);
+}
+
+json Service::Call(const std::string& path, const std::string& body, const std::string& baseUrl) {
+    json request = json::parse(body, nullptr, false);
+    if (request.is_discarded()) return Error("Invalid JSON body");
+    if (!request.is_object()) return Error("Request body must be a JSON object");
+    auto it = Endpoints().find(path);
+    if (it == Endpoints().end()) return Error("Unknown path: " + Printable(path));
+    try {
+        auto gameId = Input::RequireText(request, "game_id", 128);
+        if (gameId != config.gameId) return Error("Unknown game_id");
+        Input::OptionalText(request, "locale", 64);
+
+        auto lease = db.Acquire();
+        std::int64_t now = clock->NowSeconds();
+        MaintainIfDue(*lease, now);
+        Context ctx{config, db, *lease, now, baseUrl, request};
+        if (it->second.needsToken) Accounts::Authenticate(ctx);
+        return it->second.handler(ctx);
+    } catch (const ApiError& e) {
+        return Error(e.what());
+    } catch (const std::exception& e) {
+        spdlog::error("request {} failed: {}", Printable(path), e.what());
+        return Error("Internal server error");
+    }
+}
+
+json Service::PickPromos(const std::map<std::string, std::string>& query, const std::string& baseUrl) {
+    for (const char* key : {"g", "p", "f", "w"})
+        if (!query.count(key) || query.at(key).empty()) return {{"error", std::string("Missing query key ") + key}, {"ads", json::array()}};
+    json ads = json::array();
+    for (const PromoConfig& p : config.promos)
+        ads.push_back({{"id", p.id},
+                       {"image_url", baseUrl + "/images/promo/" + std::to_string(p.id) + ".png"},
+                       {"link_url", p.linkUrl}});
+    return {{"error", ""}, {"ads", std::move(ads)}};
+}
+
+void Service::MaintainIfDue(Connection& c, std::int64_t now) {
+    std::int64_t due = nextMaintenance.load();
+    if (now < due || !nextMaintenance.compare_exchange_strong(due, now + 1)) return;
+    try {
+        Maintain(c, now);
+    } catch (const std::exception& e) {
+        spdlog::error("maintenance failed: {}", e.what());
+    }
+}
+
+void Service::Maintain(Connection& c, std::int64_t now) {
+    json none = json::object();
+    Context ctx{config, db, c, now, "", none};
+    ctx.Write([&] {
+        int bots = Matches::JoinDueBots(ctx);
+        int expired = Matches::ExpireDue(ctx);
+        int seasons = Leagues::CloseFinished(ctx);
+        if (bots || expired || seasons)
+            spdlog::info("maintenance: {} bot matches, {} expired, {} league seasons closed", bots, expired, seasons);
+    });
+}
+
+void Service::RunMaintenance() {
+    auto lease = db.Acquire();
+    std::int64_t now = clock->NowSeconds();
+    nextMaintenance.store(now + 1);
+    Maintain(*lease, now);
+}
+
+}  // namespace TournamentServer

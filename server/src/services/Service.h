@@ -1,0 +1,49 @@
+#pragma once
+// The tournament backend without its transport: one call in (path and body), one JSON
+// object out. The HTTP server, the tests and the embedded game default all go through it.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "server/src/common/Clock.h"
+#include "server/src/config/Config.h"
+#include "server/src/storage/Database.h"
+#include "server/src/services/Images.h"
+
+namespace TournamentServer {
+
+class Service {
+public:
+    // Opens (or creates) <dataDir>/darts-server.sqlite; throws on a database it cannot use.
+    Service(Config config, const std::string& dataDir, std::shared_ptr<Clock> clock);
+
+    // Answers one API call. Never throws: every failure is {"error": text}.
+    nlohmann::json Call(const std::string& path, const std::string& body, const std::string& baseUrl);
+    // The cross-promotion list for the query keys g, p, f and w.
+    nlohmann::json PickPromos(const std::map<std::string, std::string>& query, const std::string& baseUrl);
+
+    // Expires matches, lets due bots play and closes finished league seasons. Calls run it
+    // by themselves at most once per second of the clock.
+    void RunMaintenance();
+
+    Images& GetImages() { return images; }
+    const Config& GetConfig() const { return config; }
+    Database& GetDatabase() { return db; }
+    const Clock& GetClock() const { return *clock; }
+
+private:
+    void MaintainIfDue(Connection& c, std::int64_t now);
+    void Maintain(Connection& c, std::int64_t now);
+
+    Config config;
+    std::shared_ptr<Clock> clock;
+    Database db;
+    Images images;
+    std::atomic<std::int64_t> nextMaintenance{0};
+};
+
+}  // namespace TournamentServer
