@@ -11,8 +11,8 @@
 #include "backend/API.h"
 #include "engine/core/HeadlessRuntime.h"
 #include "engine/core/Log.h"
-#include "net/Frames.h"
-#include "net/LoopbackServer.h"
+#include "engine/net/Frames.h"
+#include "engine/net/LoopbackServer.h"
 
 namespace Tandrel::Tournaments {
 // Reaches the client's private frame from the tests.

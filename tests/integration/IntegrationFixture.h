@@ -14,11 +14,11 @@
 #include "backend/API.h"
 #include "engine/core/HeadlessRuntime.h"
 #include "engine/core/Log.h"
-#include "net/Frames.h"
-#include "server/src/Clock.h"
-#include "server/src/Config.h"
+#include "engine/net/Frames.h"
+#include "server/src/common/Clock.h"
+#include "server/src/config/Config.h"
 #include "server/src/Embedded.h"
-#include "server/src/HttpServer.h"
+#include "server/src/http/HttpServer.h"
 
 namespace Integration {
 

@@ -10,10 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/src/Clock.h"
-#include "server/src/Config.h"
-#include "server/src/HttpServer.h"
-#include "server/src/Service.h"
+#include "server/src/common/Clock.h"
+#include "server/src/config/Config.h"
+#include "server/src/http/HttpServer.h"
+#include "server/src/services/Service.h"
 
 namespace ServerTests {
 

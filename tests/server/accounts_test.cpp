@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "ServerFixture.h"
-#include "server/src/SandboxTokens.h"
+#include "server/src/services/SandboxTokens.h"
 
 namespace ServerTests {
 namespace {

@@ -3,7 +3,7 @@
 #include "rules/BoardTarget.h"
 #include "rules/RandomGenerator.h"
 #include "rules/RuleDraw.h"
-#include "server/src/Bot.h"
+#include "server/src/services/Bot.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "ServerFixture.h"
-#include "server/src/SandboxTokens.h"
-#include "server/src/TimeText.h"
+#include "server/src/services/SandboxTokens.h"
+#include "server/src/common/TimeText.h"
 
 namespace ServerTests {
 namespace {

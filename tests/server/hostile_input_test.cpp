@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ServerFixture.h"
-#include "server/src/Images.h"
-#include "server/src/SandboxTokens.h"
+#include "server/src/services/Images.h"
+#include "server/src/services/SandboxTokens.h"
 
 namespace ServerTests {
 namespace {

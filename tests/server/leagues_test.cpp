@@ -1,6 +1,6 @@
 #include "ServerFixture.h"
-#include "server/src/Leagues.h"
-#include "server/src/TimeText.h"
+#include "server/src/services/Leagues.h"
+#include "server/src/common/TimeText.h"
 
 namespace ServerTests {
 namespace {

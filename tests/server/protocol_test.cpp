@@ -5,10 +5,10 @@
 #include <sstream>
 
 #include "ServerFixture.h"
-#include "server/src/Database.h"
+#include "server/src/storage/Database.h"
 #include "server/src/Embedded.h"
-#include "server/src/Schema.h"
-#include "server/src/TlsDev.h"
+#include "server/src/storage/Schema.h"
+#include "server/src/http/TlsDev.h"
 
 namespace ServerTests {
 namespace {

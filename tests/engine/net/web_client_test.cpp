@@ -6,9 +6,9 @@
 #include "engine/core/HeadlessRuntime.h"
 #include "engine/core/Log.h"
 #include "engine/net/WebClient.h"
-#include "net/Frames.h"
-#include "net/LoopbackServer.h"
-#include "net/TestCertificate.h"
+#include "engine/net/Frames.h"
+#include "engine/net/LoopbackServer.h"
+#include "engine/net/TestCertificate.h"
 
 using Engine::Net::WebClient;
 using Engine::Net::WebRequest;
