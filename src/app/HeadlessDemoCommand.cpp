@@ -6,13 +6,16 @@
 #include "app/Commands.h"
 #include "engine/core/HeadlessRuntime.h"
 #include "engine/core/Log.h"
+#include "engine/platform/native/NativePlatform.h"
 #include "game/Settings.h"
 #include "services/PendingAudioAndAds.h"
 
 namespace {
 
 int RunHeadlessDemo(float seconds) {
-    Engine::HeadlessRuntime runtime;
+    Engine::RuntimeOptions options;
+    options.platform = std::make_shared<Engine::Native::NativePlatform>();
+    Engine::HeadlessRuntime runtime(options);
     Darts::PendingAudioSettings audio;
     Darts::PendingBannerAds ads;
     Darts::Settings::SetServices(&audio, &ads);

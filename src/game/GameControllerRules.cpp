@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/storage/KeyValueStore.h"
 #include "game/GameController.h"
 
 namespace Darts {

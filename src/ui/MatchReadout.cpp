@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/Runtime.h"
 #include "engine/render/Font.h"
 #include "game/GameController.h"
 #include "game/MatchClock.h"
@@ -35,8 +36,8 @@ std::string MatchReadout::ClockText(int secondsLeft) {
 
 void MatchReadout::DrawCanvas(Engine::QuadBatcher& batch, int screenWidth, int screenHeight) {
     GameController* gc = controller.Get();
-    Engine::Font* display = Engine::Fonts::Get("display");
-    Engine::Font* text = Engine::Fonts::Get("text-bold");
+    Engine::Font* display = Engine::Runtime::Current().GetFonts().Get("display");
+    Engine::Font* text = Engine::Runtime::Current().GetFonts().Get("text-bold");
     if (!gc || !display || !text) return;
     const float w = static_cast<float>(screenWidth), h = static_cast<float>(screenHeight);
     const float u = std::min(w / 540.0f, h / 960.0f);  // layout unit: a pixel of the 540 x 960 screen

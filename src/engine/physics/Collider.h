@@ -7,7 +7,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/render/Camera.h"
+#include "engine/core/Component.h"
+#include "engine/math/Ray.h"
 
 namespace Engine {
 

@@ -4,14 +4,9 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/math/Ray.h"
 
 namespace Engine {
-
-struct Ray {
-    glm::vec3 origin{0.0f};
-    glm::vec3 direction{0, 0, 1};
-    glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
-};
 
 class Camera : public Cloneable<Camera> {
 public:

@@ -10,7 +10,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/device/Screen.h"
+#include "engine/math/Rect.h"
 
 namespace Engine {
 

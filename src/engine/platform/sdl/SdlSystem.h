@@ -1,0 +1,30 @@
+#pragma once
+// The operating system's clock, browser, clipboard and language through SDL.
+#include "engine/platform/System.h"
+
+namespace Engine::Sdl {
+
+class SdlClock : public SystemClock {
+public:
+    double NowSeconds() const override;
+    void SleepSeconds(double seconds) override;
+};
+
+class SdlUrlOpener : public UrlOpener {
+public:
+    bool Open(const std::string& url) override;
+};
+
+// Needs the video subsystem (an open window); empty text before that.
+class SdlClipboard : public Clipboard {
+public:
+    std::string Text() const override;
+    void SetText(const std::string& text) override;
+};
+
+class SdlLocale : public SystemLocale {
+public:
+    std::string Preferred() const override;
+};
+
+}  // namespace Engine::Sdl
