@@ -30,9 +30,9 @@ int RunHeadlessDemo(float seconds) {
 
 const bool registered = Darts::App::RegisterCommand(
     {"--headless-demo", "Run the game loop headless for a few seconds and report",
-     [](CLI::App& cli) {
+     [](Darts::App::CommandOptions& cli) {
          auto seconds = std::make_shared<float>(3.0f);
-         cli.add_option("--seconds", *seconds, "How long the headless demo runs");
+         cli.Add("--seconds", *seconds, "How long the headless demo runs, in seconds of game time");
          return [seconds] { return RunHeadlessDemo(*seconds); };
      },
      -100});

@@ -112,14 +112,13 @@ int RunWindowMatch(const MatchWindowOptions& o) {
 
 const bool registered = Darts::App::RegisterCommand(
     {"--match", "Open the game window and play one Bonus Attack match (the default)",
-     [](CLI::App& cli) {
+     [](Darts::App::CommandOptions& cli) {
          auto o = std::make_shared<MatchWindowOptions>();
-         cli.add_option("--size", o->size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
-         cli.add_option("--match-seed", o->seed, "Seed that draws the rules (default: random)")
-             ->each([o](const std::string&) { o->seedGiven = true; });
-         cli.add_flag("--autoplay", o->autoplay, "Let the bot throw the darts");
-         cli.add_option("--screenshot", o->screenshot, "Write the frame at --at seconds to this PNG and quit");
-         cli.add_option("--at", o->at, "Game time in seconds of the --screenshot frame");
+         cli.Add("--size", o->size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
+         cli.Add("--match-seed", o->seed, "Seed that draws the rules (default: random)", [o] { o->seedGiven = true; });
+         cli.AddFlag("--autoplay", o->autoplay, "Let the bot throw the darts");
+         cli.Add("--screenshot", o->screenshot, "Write the frame at --at seconds to this PNG and quit");
+         cli.Add("--at", o->at, "Game time in seconds of the --screenshot frame");
          return [o] { return RunWindowMatch(*o); };
      },
      100});
