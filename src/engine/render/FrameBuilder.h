@@ -23,7 +23,9 @@ public:
     // `fonts` is borrowed and must outlive the builder (the runtime owns it).
     explicit FrameBuilder(Fonts& fonts);
     // Meshes made for this frame (trails, particles, texts) stay owned by the
-    // builder and valid until its next Build.
+    // builder and valid until its next Build. `camera` is borrowed for the call
+    // (null: nothing 3D is drawn); `width` and `height` in pixels; `time` in
+    // seconds of game time.
     void Build(Scene& scene, const Camera* camera, int width, int height, double time, RenderFrame& frame);
 
 private:
