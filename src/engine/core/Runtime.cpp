@@ -21,7 +21,13 @@ Runtime::Runtime(RuntimeOptions options)
         data = env && *env ? env : DefaultDataPath();
     }
     app_.SetPersistentDataPath(data);
-    if (const char* lang = std::getenv("LANG"); lang && *lang) app_.SetSystemLanguage(LanguageFromLocale(lang));
+    // POSIX order: LC_ALL overrides LC_MESSAGES, which overrides LANG.
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (const char* lang = std::getenv(var); lang && *lang) {
+            app_.SetSystemLanguage(LanguageFromLocale(lang));
+            break;
+        }
+    }
 }
 
 Runtime::~Runtime() {
