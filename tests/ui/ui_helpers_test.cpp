@@ -41,6 +41,7 @@ TEST(UIHelpersNumbers, FormatInTheCultureOfTheLocale) {
 }
 
 TEST(UIHelpersNumbers, FollowTheDeviceLanguageAndCarryTheirIcon) {
+    Engine::Log::SetConsole(false);
     Engine::HeadlessRuntime rt;
     rt.App().SetSystemLanguage("German");
     EXPECT_EQ(UIHelpers::ToCultureString(std::int32_t{12345}, "N0"), "12.345");
@@ -50,6 +51,7 @@ TEST(UIHelpersNumbers, FollowTheDeviceLanguageAndCarryTheirIcon) {
     EXPECT_EQ(UIHelpers::LeaguePointsAmount(3), "3<sprite name=\"medal_2nd\">");
     rt.App().SetSystemLanguage("English");
     EXPECT_EQ(UIHelpers::CashAmount(1500), "1,500 <sprite name=\"icon_cash\">");
+    Engine::Log::SetConsole(true);
 }
 
 TEST(UIHelpersMnemo, SixSyllablesForEveryNonNegativeIdAndStable) {

@@ -21,13 +21,7 @@ Runtime::Runtime(RuntimeOptions options)
         data = env && *env ? env : DefaultDataPath();
     }
     app_.SetPersistentDataPath(data);
-    // POSIX order: LC_ALL overrides LC_MESSAGES, which overrides LANG.
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (const char* lang = std::getenv(var); lang && *lang) {
-            app_.SetSystemLanguage(LanguageFromLocale(lang));
-            break;
-        }
-    }
+    app_.SetSystemLanguage(SystemLanguageFromEnvironment());
 }
 
 Runtime::~Runtime() {
