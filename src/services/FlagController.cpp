@@ -32,7 +32,7 @@ std::string FlagController::GetFlag(std::string_view countryCode) {
     if (countryCode.empty()) return UNKNOWN;
     std::string code(countryCode);
     for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    FlagController* self = Engine::Instance<FlagController>();
+    FlagController* self = Engine::Runtime::TryCurrent() ? Engine::Instance<FlagController>() : nullptr;
     if (self && self->Has(code)) return code;
     Engine::Log::Error("UNKNOWN COUNTRY CODE: " + code);
     return UNKNOWN;

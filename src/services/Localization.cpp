@@ -19,7 +19,8 @@ void Localization::Init() {
 }
 
 std::string Localization::Get(const std::string& key) {
-    if (Localization* loca = Engine::Instance<Localization>()) {
+    // Without a running game there is no table to read, but still an answer.
+    if (Localization* loca = Engine::Runtime::TryCurrent() ? Engine::Instance<Localization>() : nullptr) {
         if (const std::string* text = loca->table.Find(key)) return *text;
     }
     Engine::Log::Warning("KEY [" + key + "] NOT FOUND IN LOCA!");

@@ -168,6 +168,12 @@ TEST_F(LocalizationTest, TableIsReadOnceAndTheLanguageStaysForTheRun) {
     EXPECT_EQ(log.Count("LOCA LOADED"), 1);
 }
 
+TEST(LocalizationWithoutGame, AnswersMissing) {
+    Engine::Log::SetConsole(false);
+    EXPECT_EQ(Localization::Get("ok"), "MISSING: ok");
+    Engine::Log::SetConsole(true);
+}
+
 // The table the game ships: every key the game looks up exists, in English
 // and in a German that is written out rather than copied.
 TEST(ShippedLocalization, HoldsEveryKeyTheGameUsesInEnglishAndGerman) {
