@@ -27,4 +27,37 @@ std::string Localization::Get(const std::string& key) {
     return "MISSING: " + key;
 }
 
+std::string Localization::FormatText(std::string_view text, std::initializer_list<std::string> args) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c == '{' || c == '}') && i + 1 < text.size() && text[i + 1] == c) {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c == '{') {
+            const std::size_t close = text.find('}', i);
+            std::size_t index = 0;
+            bool number = close != std::string_view::npos && close > i + 1 && close - i <= 4;
+            for (std::size_t k = i + 1; number && k < close; ++k) {
+                if (text[k] < '0' || text[k] > '9') number = false;
+                index = index * 10 + static_cast<std::size_t>(text[k] - '0');
+            }
+            if (number && index < args.size()) {
+                out += *(args.begin() + index);
+                i = close;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string Localization::Format(const std::string& key, std::initializer_list<std::string> args) {
+    return FormatText(Get(key), args);
+}
+
 }  // namespace Darts

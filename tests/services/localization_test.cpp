@@ -168,6 +168,24 @@ TEST_F(LocalizationTest, TableIsReadOnceAndTheLanguageStaysForTheRun) {
     EXPECT_EQ(log.Count("LOCA LOADED"), 1);
 }
 
+TEST(LocalizationFormat, FillsNumberedPlaceholders) {
+    struct Case {
+        const char* text;
+        std::initializer_list<std::string> args;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"{0} Punkte", {"1.234"}, "1.234 Punkte"},
+        {"{1} : {0}", {"3", "5"}, "5 : 3"},
+        {"Du erhältst {0} {1} {2}", {"10", "", ""}, "Du erhältst 10  "},
+        {"{0}{0}", {"a"}, "aa"},
+        {"{2} fehlt", {"a"}, "{2} fehlt"},  // no such argument: left for the reader to notice
+        {"{{0}} und {x} und {", {"a"}, "{0} und {x} und {"},
+        {"{10}", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "ten"}, "ten"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Localization::FormatText(c.text, c.args), c.result) << c.text;
+}
+
 TEST(LocalizationWithoutGame, AnswersMissing) {
     Engine::Log::SetConsole(false);
     EXPECT_EQ(Localization::Get("ok"), "MISSING: ok");
