@@ -126,10 +126,18 @@ Engine::Rx::Observable<std::int64_t> UIHelpers::ColorScroll(ITextLabel& label, c
         }
         target->SetText(text);
     };
-    seqColor = ticks.Subscribe(paint, [target, plain] { target->SetText(plain); });
+    seqColor.erase(std::remove_if(seqColor.begin(), seqColor.end(),
+                                  [](const Engine::Rx::Subscription& s) { return !s.IsActive(); }),
+                   seqColor.end());
+    seqColor.push_back(ticks.Subscribe(paint, [target, plain] { target->SetText(plain); }));
     return ticks;
 }
 
-void UIHelpers::DisposeColorScroll() { seqColor.Dispose(); }
+void UIHelpers::DisposeColorScroll() {
+    // Moved out first: a disposal may start a new wave.
+    auto running = std::move(seqColor);
+    seqColor.clear();
+    for (auto& s : running) s.Dispose();
+}
 
 }  // namespace Darts

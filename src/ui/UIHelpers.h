@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/vec4.hpp>
 
@@ -51,14 +52,16 @@ public:
     static Engine::Rx::Observable<std::int64_t> ColorScroll(ITextLabel& label, const std::string& locaKey,
                                                             const std::string& prefix, Gradient gradient, int steps,
                                                             float delay, int dir, bool loop);
-    // Stops the colour wave started last.
+    // Stops every colour wave still running. Waves run side by side (the winner
+    // screen colours the name and the caption at once), and a looping one must
+    // never outlive its label, so all of them stop here, not only the last.
     static void DisposeColorScroll();
 
     // "RRGGBB" of a colour, components clamped to 0..1.
     static std::string HexRGB(const glm::vec4& color);
 
 private:
-    static inline Engine::Rx::Subscription seqColor;
+    static inline std::vector<Engine::Rx::Subscription> seqColor;
 };
 
 }  // namespace Darts

@@ -166,6 +166,26 @@ TEST_F(ColorScrollTest, LoopRunsUntilStoppedAndColoursEachCharacterOnce) {
     (void)ticks;
 }
 
+TEST_F(ColorScrollTest, WavesRunSideBySideAndStopTogether) {
+    FakeLabel caption;
+    label.text = "Anna";
+    caption.text = "Sieger";
+    auto a = UIHelpers::ColorScroll(label, "", "", RedToBlue, 10, 0.01f, -1, true);
+    rt.RunFor(0.5f);
+    auto b = UIHelpers::ColorScroll(caption, "", "", RedToBlue, 10, 0.02f, -1, true);
+    const std::size_t nameBefore = label.history.size();
+    rt.RunFor(0.5f);
+    EXPECT_GT(label.history.size(), nameBefore + 10);  // the name keeps waving beside the caption
+    EXPECT_GT(caption.history.size(), 10u);
+    UIHelpers::DisposeColorScroll();
+    const std::size_t name = label.history.size(), cap = caption.history.size();
+    rt.RunFor(0.5f);
+    EXPECT_EQ(label.history.size(), name);
+    EXPECT_EQ(caption.history.size(), cap);
+    (void)a;
+    (void)b;
+}
+
 TEST_F(ColorScrollTest, ReturnedTicksRunOnTheirOwnTimer) {
     label.text = "ab";
     auto ticks = UIHelpers::ColorScroll(label, "", "", RedToBlue, 1, 0.1f, 1, false);
