@@ -21,7 +21,7 @@ Runtime::Runtime(RuntimeOptions options)
         data = env && *env ? env : DefaultDataPath();
     }
     app_.SetPersistentDataPath(data);
-    if (const char* lang = std::getenv("LANG"); lang && *lang) app_.SetSystemLanguage(LanguageFromLocale(lang));
+    app_.SetSystemLanguage(SystemLanguageFromEnvironment());
 }
 
 Runtime::~Runtime() {
