@@ -45,6 +45,11 @@ KeyValueStore& Runtime::Store() {
     return *store_;
 }
 
+Audio::AudioSystem& Runtime::Audio() {
+    if (!audio_) audio_ = std::make_unique<Audio::AudioSystem>(resources_.Directory());
+    return *audio_;
+}
+
 void Runtime::Frame(float realDelta) {
     if (quit_) return;
     clock_.Advance(realDelta);
@@ -68,6 +73,7 @@ void Runtime::Frame(float realDelta) {
         for (auto& h : hooks) h.second();
     }
     scene_.FlushDestroyed();
+    if (audio_) audio_->Pump(clock_.unscaledDeltaTime);
 }
 
 Rx::Subscription Runtime::AddFrameHook(std::function<void()> hook) {
@@ -98,6 +104,7 @@ void Runtime::Quit() {
     app_.quitting_ = true;
     singletons_.clear();
     scene_.ClearAll();
+    if (audio_) audio_->SetOutput(nullptr);  // the sound card lets go before the scene's clips do
     if (store_) {
         try {
             store_->Save();
