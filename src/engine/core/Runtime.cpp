@@ -23,7 +23,6 @@ Runtime::Runtime(RuntimeOptions options)
       fontRasterizer_(platform_->CreateFontRasterizer()),
       fonts_(std::make_unique<Fonts>(*fontRasterizer_)),
       images_(platform_->CreateImageCodec()),
-      audio_(platform_->CreateAudioOutput()),
       resources_(options.assetDir.empty() ? Resources::DefaultAssetDir() : options.assetDir),
       web_(std::make_unique<Net::WebClient>(platform_->CreateHttpTransport())) {
     previous_ = g_current;
@@ -63,6 +62,18 @@ KeyValueStore& Runtime::Store() {
 
 void Runtime::AttachWindow(std::unique_ptr<Window> window) { window_ = std::move(window); }
 
+Audio::AudioSystem& Runtime::Audio() {
+    if (!audio_) audio_ = std::make_unique<Audio::AudioSystem>(resources_.Directory());
+    return *audio_;
+}
+
+bool Runtime::OpenSoundDevice(std::string& error) {
+    auto output = platform_->OpenAudioOutput(Audio().Mixer(), error);
+    if (!output) return false;
+    audio_->SetOutput(std::move(output));
+    return true;
+}
+
 void Runtime::Frame(float realDelta) {
     if (quit_) return;
     clock_.Advance(realDelta);
@@ -92,6 +103,7 @@ void Runtime::Frame(float realDelta) {
         }
     }
     scene_.FlushDestroyed();
+    if (audio_) audio_->Pump(clock_.unscaledDeltaTime);
 }
 
 Rx::Subscription Runtime::AddFrameHook(std::function<void()> hook) {
@@ -122,6 +134,7 @@ void Runtime::Quit() {
     app_.quitting_ = true;
     singletons_.clear();
     scene_.ClearAll();
+    if (audio_) audio_->SetOutput(nullptr);  // the sound card lets go before the scene's clips do
     if (store_) {
         try {
             store_->Save();

@@ -1,7 +1,7 @@
 #pragma once
 // One running game: its clock, scheduler, scene, input, screen, templates and
 // resources, the frame loop that drives them, and the platform's services
-// (web client, key-value store, fonts, images, audio, window, ...) it made
+// (web client, key-value store, fonts, images, sound device, window, ...) it made
 // from its Platform and owns. The window build and the headless runtime run
 // the same loop; only who calls Frame differs. Main thread only.
 #include <functional>
@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
 #include "engine/device/Application.h"
@@ -22,7 +23,6 @@
 
 namespace Engine {
 
-class AudioOutput;
 class Clipboard;
 class FontRasterizer;
 class Fonts;
@@ -77,7 +77,6 @@ public:
     Net::WebClient& Web() { return *web_; }
     Fonts& GetFonts() { return *fonts_; }
     ImageCodec& Images() { return *images_; }
-    AudioOutput& Audio() { return *audio_; }
     SystemClock& WallClock() { return *wallClock_; }
     UrlOpener& Urls() { return *urls_; }
     Clipboard& GetClipboard() { return *clipboard_; }
@@ -85,6 +84,11 @@ public:
     Window* GetWindow() { return window_.get(); }
     // Takes the window over; it lives until the runtime ends.
     void AttachWindow(std::unique_ptr<Window> window);
+    // The mixer and clips; pulled once per frame until a device output is installed.
+    Audio::AudioSystem& Audio();
+    // Hands the mix to the platform's sound device. False, with `error` set, when
+    // there is none (headless runs); the mix then keeps to the frame clock.
+    bool OpenSoundDevice(std::string& error);
 
     // Runs after the late updates of every frame (the renderer draws here).
     Rx::Subscription AddFrameHook(std::function<void()> hook);
@@ -105,7 +109,6 @@ private:
     std::unique_ptr<FontRasterizer> fontRasterizer_;
     std::unique_ptr<Fonts> fonts_;  // after its rasterizer: goes first
     std::unique_ptr<ImageCodec> images_;
-    std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<Window> window_;
     Clock clock_;
     Rx::Scheduler scheduler_{clock_};
@@ -116,6 +119,7 @@ private:
     Resources resources_;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<Net::WebClient> web_;
+    std::unique_ptr<Audio::AudioSystem> audio_;
     std::unordered_map<std::type_index, void*> singletons_;
     std::vector<std::pair<std::uint64_t, std::function<void()>>> hooks_;
     std::uint64_t nextHook_ = 0;

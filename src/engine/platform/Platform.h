@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/AudioOutput.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/platform/FontRasterizer.h"
 #include "engine/platform/HttpTransport.h"
 #include "engine/platform/ImageCodec.h"
@@ -25,7 +25,9 @@ public:
     virtual std::unique_ptr<KeyValueBackend> OpenKeyValueBackend(const std::string& filePath) = 0;
     virtual std::unique_ptr<FontRasterizer> CreateFontRasterizer() = 0;
     virtual std::unique_ptr<ImageCodec> CreateImageCodec() = 0;
-    virtual std::unique_ptr<AudioOutput> CreateAudioOutput() = 0;
+    // The sound device pulling from `mixer` (borrowed; it outlives the output). Null,
+    // with `error` set, when there is none: the runtime then pulls the mix on the frame clock.
+    virtual std::unique_ptr<Audio::AudioOutput> OpenAudioOutput(Audio::AudioMixer& mixer, std::string& error) = 0;
     virtual std::unique_ptr<SystemClock> CreateClock() = 0;
     virtual std::unique_ptr<UrlOpener> CreateUrlOpener() = 0;
     virtual std::unique_ptr<Clipboard> CreateClipboard() = 0;

@@ -22,7 +22,10 @@ std::unique_ptr<FontRasterizer> HeadlessPlatform::CreateFontRasterizer() {
 
 std::unique_ptr<ImageCodec> HeadlessPlatform::CreateImageCodec() { return std::make_unique<NullImageCodec>(); }
 
-std::unique_ptr<AudioOutput> HeadlessPlatform::CreateAudioOutput() { return std::make_unique<NullAudioOutput>(); }
+std::unique_ptr<Audio::AudioOutput> HeadlessPlatform::OpenAudioOutput(Audio::AudioMixer&, std::string& error) {
+    error = "no sound device in a headless run";
+    return nullptr;
+}
 
 std::unique_ptr<SystemClock> HeadlessPlatform::CreateClock() { return std::make_unique<SteadySystemClock>(); }
 

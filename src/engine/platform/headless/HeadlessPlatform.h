@@ -15,7 +15,7 @@ public:
     std::unique_ptr<KeyValueBackend> OpenKeyValueBackend(const std::string& filePath) override;
     std::unique_ptr<FontRasterizer> CreateFontRasterizer() override;
     std::unique_ptr<ImageCodec> CreateImageCodec() override;
-    std::unique_ptr<AudioOutput> CreateAudioOutput() override;
+    std::unique_ptr<Audio::AudioOutput> OpenAudioOutput(Audio::AudioMixer& mixer, std::string& error) override;
     std::unique_ptr<SystemClock> CreateClock() override;
     std::unique_ptr<UrlOpener> CreateUrlOpener() override;
     std::unique_ptr<Clipboard> CreateClipboard() override;

@@ -1,53 +1,53 @@
 #include "engine/platform/sdl/SdlAudioOutput.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
-#include <SDL.h>
+namespace Engine::Audio {
 
-namespace Engine::Sdl {
-
-SdlAudioOutput::~SdlAudioOutput() { Close(); }
-
-bool SdlAudioOutput::Open(const AudioFormat& wanted, Source source, std::string* error) {
-    Close();
+std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(AudioMixer& mixer, std::string& error) {
+    const char* video = std::getenv("SDL_VIDEODRIVER");
+    if (video && std::strcmp(video, "offscreen") == 0 && !std::getenv("SDL_AUDIODRIVER")) {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (error) *error = SDL_GetError();
-        return false;
+        error = std::string("audio init failed: ") + SDL_GetError();
+        return nullptr;
     }
-    SDL_AudioSpec want{};
-    want.freq = wanted.sampleRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = static_cast<Uint8>(wanted.channels);
-    want.samples = static_cast<Uint16>(wanted.bufferFrames);
-    want.callback = &SdlAudioOutput::Pull;
-    want.userdata = this;
-    SDL_AudioSpec got{};
-    source_ = std::move(source);
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (device_ == 0) {
-        if (error) *error = SDL_GetError();
-        source_ = nullptr;
+    if (Mix_OpenAudio(SAMPLE_RATE, AUDIO_S16SYS, 2, 1024) != 0) {
+        error = std::string("no audio device: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return nullptr;
     }
-    format_ = {got.freq, got.channels, got.samples};
-    SDL_PauseAudioDevice(device_, 0);
-    return true;
+    std::unique_ptr<SdlAudioOutput> out(new SdlAudioOutput());
+    out->mixer_ = &mixer;
+    out->driver_ = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
+    Mix_HookMusic(&SdlAudioOutput::Fill, out.get());
+    return out;
 }
 
-void SdlAudioOutput::Close() {
-    if (device_ == 0) return;
-    SDL_CloseAudioDevice(device_);  // waits for a running pull to end
-    device_ = 0;
-    source_ = nullptr;
+SdlAudioOutput::~SdlAudioOutput() {
+    // Unhooking takes the device's lock, so no fill runs once it returns.
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudioOutput::Pull(void* self, std::uint8_t* stream, int bytes) {
+void SdlAudioOutput::Fill(void* self, unsigned char* stream, int bytes) {
     auto* out = static_cast<SdlAudioOutput*>(self);
-    const int frames = bytes / static_cast<int>(sizeof(float)) / out->format_.channels;
-    std::memset(stream, 0, static_cast<std::size_t>(bytes));
-    if (out->source_) out->source_(reinterpret_cast<float*>(stream), frames);
+    const int frames = bytes / 4;
+    out->scratch_.resize(static_cast<std::size_t>(frames) * 2);
+    out->mixer_->Render(out->scratch_.data(), frames);
+    auto* pcm = reinterpret_cast<Sint16*>(stream);
+    for (int i = 0; i < frames * 2; ++i) {
+        const float v = std::clamp(out->scratch_[static_cast<std::size_t>(i)], -1.0f, 1.0f);
+        pcm[i] = static_cast<Sint16>(std::lround(v * 32767.0f));
+    }
 }
 
-}  // namespace Engine::Sdl
+}  // namespace Engine::Audio

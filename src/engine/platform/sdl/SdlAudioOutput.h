@@ -1,25 +1,34 @@
 #pragma once
-// Sound out through SDL's audio device (the dummy or disk driver in tests).
-#include <cstdint>
+// The sound card through SDL2_mixer: the device is opened by SDL_mixer and
+// its music hook pulls the engine's mix on SDL's audio thread. Offscreen runs
+// (SDL_VIDEODRIVER=offscreen) use SDL's dummy driver unless an audio driver is
+// asked for, so tests and screenshots stay silent while time still passes.
+#include <memory>
+#include <string>
+#include <vector>
 
-#include "engine/platform/AudioOutput.h"
+#include "engine/audio/AudioSystem.h"
 
-namespace Engine::Sdl {
+namespace Engine::Audio {
 
 class SdlAudioOutput : public AudioOutput {
 public:
+    // Opens the device for `mixer`, which must outlive this output. Null and
+    // `error` set when there is no sound device; the game then plays on the
+    // frame clock, silently.
+    static std::unique_ptr<SdlAudioOutput> Open(AudioMixer& mixer, std::string& error);
     ~SdlAudioOutput() override;
-    bool Open(const AudioFormat& wanted, Source source, std::string* error = nullptr) override;
-    void Close() override;
-    AudioFormat Format() const override { return format_; }
-    bool IsOpen() const override { return device_ != 0; }
+
+    void Pump(AudioMixer&, float) override {}  // the device's thread pulls the mix
+    const std::string& DriverName() const { return driver_; }
 
 private:
-    static void Pull(void* self, std::uint8_t* stream, int bytes);  // SDL's audio thread
+    SdlAudioOutput() = default;
+    static void Fill(void* self, unsigned char* stream, int bytes);
 
-    std::uint32_t device_ = 0;  // SDL_AudioDeviceID; 0 = closed
-    AudioFormat format_;
-    Source source_;
+    AudioMixer* mixer_ = nullptr;
+    std::vector<float> scratch_;
+    std::string driver_;
 };
 
-}  // namespace Engine::Sdl
+}  // namespace Engine::Audio

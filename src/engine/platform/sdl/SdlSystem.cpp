@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include "engine/core/Log.h"
-#include "engine/platform/headless/HeadlessPlatform.h"
 
 namespace Engine::Sdl {
 
@@ -32,18 +31,6 @@ std::string SdlClipboard::Text() const {
 
 void SdlClipboard::SetText(const std::string& text) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetClipboardText(text.c_str());
-}
-
-std::string SdlLocale::Preferred() const {
-    // SDL reads the same variables on Linux; its answer is one language, then the country.
-    SDL_Locale* locales = SDL_GetPreferredLocales();
-    std::string out;
-    if (locales && locales[0].language) {
-        out = locales[0].language;
-        if (locales[0].country) out += std::string("_") + locales[0].country;
-    }
-    SDL_free(locales);
-    return out.empty() ? EnvironmentLocale().Preferred() : out;
 }
 
 }  // namespace Engine::Sdl

@@ -1,5 +1,5 @@
 #pragma once
-// The operating system's clock, browser, clipboard and language through SDL.
+// The operating system's clock, browser and clipboard through SDL.
 #include "engine/platform/System.h"
 
 namespace Engine::Sdl {
@@ -20,11 +20,6 @@ class SdlClipboard : public Clipboard {
 public:
     std::string Text() const override;
     void SetText(const std::string& text) override;
-};
-
-class SdlLocale : public SystemLocale {
-public:
-    std::string Preferred() const override;
 };
 
 }  // namespace Engine::Sdl
