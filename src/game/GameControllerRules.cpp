@@ -2,6 +2,8 @@
 // the scores and what a finished round does.
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/storage/KeyValueStore.h"
