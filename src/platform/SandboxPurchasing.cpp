@@ -76,7 +76,9 @@ void SandboxPurchasing::Initialize(IStoreListener& l, const std::vector<ProductD
     products.clear();
     const Json owned = ReadJson(OWNED_KEY, Json::object());
     for (const auto& d : definitions) {
-        Product p{d, PriceOf(d.id)};
+        Product p;
+        p.definition = d;
+        p.metadata = PriceOf(d.id);
         if (d.type == ProductType::NonConsumable && owned.contains(d.id) && owned[d.id].is_string())
             p.receipt = owned[d.id].get<std::string>();
         products[d.id] = std::move(p);
@@ -121,7 +123,8 @@ void SandboxPurchasing::InitiatePurchase(const std::string& id) {
     auto fail = [this, id](PurchaseFailureReason reason) {
         Later([this, id, reason] {
             const Product* known = FindProduct(id);
-            Product p = known ? *known : Product{ProductDefinition{id}};
+            Product p;
+            if (known) p = *known; else p.definition.id = id;
             if (listener) listener->OnPurchaseFailed(p, reason);
         });
     };
