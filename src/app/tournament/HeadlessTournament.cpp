@@ -159,6 +159,7 @@ int RunHeadlessTournament(const HeadlessTournamentOptions& o, const std::functio
         const TournamentInfo tournament = list->Value().front();
 
         std::vector<int> played;
+        std::map<int, MatchInfo> results;
         for (int i = 0; i < o.matches && exitCode == 0; ++i) {
             Pump(runtime, [&] { return gc.CurrentState.Value() == GameController::State::TITLE; }, 30, false);
             std::optional<std::pair<bool, std::string>> entered;
@@ -180,10 +181,11 @@ int RunHeadlessTournament(const HeadlessTournamentOptions& o, const std::functio
                       {"levelUp", outcome->levelUp.IsLevelUp}});
             if (!outcome->reported) exitCode = 1;
             played.push_back(start.match.id);
+            // An opponent who had played already: the report itself carries the result.
+            if (outcome->match.GetStatus() != MatchInfo::Status::Open) results[start.match.id] = outcome->match;
         }
 
         // Results come as the opponents (or the server's bots) finish the same seeds.
-        std::map<int, MatchInfo> results;
         const auto deadline = Clock::now() + std::chrono::duration<double>(o.resultWaitSeconds);
         while (results.size() < played.size() && Clock::now() < deadline) {
             bool answered = false;
