@@ -3,12 +3,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "services/DartsStore.h"
+#include "services/NotificationController.h"
 #include "services/ServerInterface.h"
 
 namespace Darts {
 
-StartupFlow::StartupFlow(IStartupScreens& s, INotifications* n, DartsStore* st, IUrlOpener* o, std::string url)
-    : screens(s), notifications(n), store(st), opener(o), storePageUrl(std::move(url)) {}
+StartupFlow::StartupFlow(IStartupScreens& s, DartsStore* st, IUrlOpener* o, std::string url)
+    : screens(s), store(st), opener(o), storePageUrl(std::move(url)) {}
 
 StartupFlow::~StartupFlow() {
     *alive = false;
@@ -25,11 +26,11 @@ void StartupFlow::After(float seconds, std::function<void()> action) {
 void StartupFlow::Start() {
     After(START_DELAY, [this] {
         CheckGDPR([this] {
-            if (notifications) notifications->InitializePushService();
+            NotificationController::InitializePushService();
             screens.ShowStartScreen();
             Authenticate([this](bool) {
                 CurrentLoginState.SetValueAndForceNotify(LoginState::SUCCESS);
-                if (notifications) notifications->SetUserId(std::to_string(ServerInterface::UserId));
+                NotificationController::SetUserId(ServerInterface::UserId);
                 if (store) store->Init();
             });
         });
@@ -76,7 +77,7 @@ void StartupFlow::Authenticate(std::function<void(bool)> callback) {
 }
 
 void StartupFlow::OnApplicationFocus(bool focus) {
-    if (focus && notifications) notifications->ClearNotifications();
+    if (focus) NotificationController::ClearNotifications();
 }
 
 void StartupFlow::OnHideGame(bool isHidden) { Engine::Runtime::Current().GetClock().timeScale = isHidden ? 0.0f : 1.0f; }

@@ -27,14 +27,6 @@ public:
     virtual void ShowErrorBox(const std::string& textKey, bool closable, std::function<void()> closed) = 0;
 };
 
-class INotifications {
-public:
-    virtual ~INotifications() = default;
-    virtual void InitializePushService() = 0;
-    virtual void SetUserId(const std::string& externalUserId) = 0;
-    virtual void ClearNotifications() = 0;
-};
-
 class StartupFlow {
 public:
     enum class LoginState : int { NONE = 0, SUCCESS = 1, FAIL = 2, LOGGED_OUT = 3 };
@@ -43,9 +35,9 @@ public:
     static constexpr float START_DELAY = 0.2f;  // seconds of game time after creation
     static constexpr float RETRY_DELAY = 0.3f;
 
-    // Everything borrowed for the flow's life; `notifications`, `store` and `opener` may be null.
-    StartupFlow(IStartupScreens& screens, INotifications* notifications, DartsStore* store, IUrlOpener* opener,
-                std::string storePageUrl);
+    // Everything borrowed for the flow's life; `store` and `opener` may be null. The push
+    // service is the NotificationController's.
+    StartupFlow(IStartupScreens& screens, DartsStore* store, IUrlOpener* opener, std::string storePageUrl);
     ~StartupFlow();
 
     Engine::Rx::Property<LoginState> CurrentLoginState{LoginState::NONE};
@@ -64,7 +56,6 @@ private:
     void After(float seconds, std::function<void()> action);
 
     IStartupScreens& screens;
-    INotifications* notifications;
     DartsStore* store;
     IUrlOpener* opener;
     std::string storePageUrl;

@@ -107,7 +107,7 @@ TEST_F(FacadeTest, AFailedSignInIsRetriedOnlyWhenOkIsPressedAndThreeTenthsOfASec
     flaky.failures = 2;
     ServerInterface::SetBackend(&flaky);
     RecordingStartupScreens screens;
-    Darts::StartupFlow flow(screens, nullptr, nullptr, nullptr, "https://store.example/darts");
+    Darts::StartupFlow flow(screens, nullptr, nullptr, "https://store.example/darts");
     flow.Start();
 
     runtime->RunFor(0.19f);
@@ -136,7 +136,7 @@ TEST_F(FacadeTest, AnOutdatedAppIsSentToTheStorePageAndNotRetried) {
     Start("phone");
     RecordingStartupScreens screens;
     RecordingOpener opener;
-    Darts::StartupFlow flow(screens, nullptr, nullptr, &opener, "https://store.example/darts");
+    Darts::StartupFlow flow(screens, nullptr, &opener, "https://store.example/darts");
     flow.Start();
     ASSERT_TRUE(RunUntil([&] { return screens.pendingClose != nullptr; }, 1));
     ASSERT_EQ(screens.shown, (std::vector<std::string>{"GDPR"})) << "the consent window comes first";
