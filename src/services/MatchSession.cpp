@@ -13,6 +13,9 @@ using namespace Tandrel::Tournaments;
 
 MatchSession::MatchSession(GameController& c, IMatchFlowScreens& s) : controller(c), screens(s) {
     subscriptions.Add(controller.ScoreReported.Subscribe([this](bool ok) { OnScoreReported(ok); }));
+    subscriptions.Add(controller.Shot.Changes().Subscribe([](int shot) {
+        if (shot != -1) GameEvents::Progression(Progression::Start, "round_" + std::to_string(shot));
+    }));
 }
 
 MatchSession::~MatchSession() {

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "services/DartsStore.h"
+#include "services/GameEvents.h"
 #include "services/NotificationController.h"
 #include "services/ServerInterface.h"
 
@@ -24,6 +25,8 @@ void StartupFlow::After(float seconds, std::function<void()> action) {
 }
 
 void StartupFlow::Start() {
+    if (auto* social = GameEvents::Social()) social->ActivateApp();
+    GameEvents::LogEvent("App launched");
     After(START_DELAY, [this] {
         CheckGDPR([this] {
             NotificationController::InitializePushService();

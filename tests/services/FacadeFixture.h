@@ -6,6 +6,7 @@
 #include <string>
 
 #include "integration/IntegrationFixture.h"
+#include "game/Settings.h"
 #include "platform/SandboxAds.h"
 #include "platform/SandboxGameServices.h"
 #include "platform/ScriptedPresenters.h"
@@ -29,6 +30,7 @@ protected:
         ads.reset();
         gameServices.reset();
         Darts::AdController::sdk = nullptr;
+        Darts::Settings::SetServices(nullptr, nullptr);
         ServerInterface::SetBackend(nullptr);
         ServerInterface::SetGameServices(nullptr);
         IntegrationTest::TearDown();
@@ -46,7 +48,7 @@ protected:
         ServerInterface::SetBackend(backend.get());
         ServerInterface::SetGameServices(gameServices.get());
         Engine::Instance<ServerInterface>();
-        Engine::Instance<Darts::AdController>();
+        Darts::Settings::SetServices(nullptr, Engine::Instance<Darts::AdController>());
     }
 
     // Runs frames until `done`; false when it did not happen within `seconds` of game time.

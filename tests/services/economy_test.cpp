@@ -3,6 +3,7 @@
 #include "platform/SandboxPurchasing.h"
 #include "services/DartsStore.h"
 #include "services/FacadeFixture.h"
+#include "game/Settings.h"
 #include "services/SandboxSecrets.h"
 
 namespace {
@@ -139,6 +140,32 @@ TEST_F(FacadeTest, AfterTheDailyCapNoVideoIsOfferedUntilTheNextDay) {
     clock->AdvanceSeconds(24 * 3600);
     EXPECT_TRUE(Darts::AdController::IsRewardedAdAvailable());
     EXPECT_EQ(claim(), std::nullopt);
+}
+
+TEST_F(FacadeTest, InterstitialsAndTheBannerStayAwayOnceAdsAreRemoved) {
+    StartServer();
+    Start("phone");
+    auto* ads = Engine::Instance<Darts::AdController>();
+    auto interstitial = [&] {
+        bool closed = false;
+        ads->ShowInterstitial([&] { closed = true; });
+        const bool atOnce = closed;
+        EXPECT_TRUE(RunUntil([&] { return closed; }, 10));
+        return atOnce;
+    };
+    Darts::Settings::SetAdsRemoved(false);
+    EXPECT_FALSE(interstitial()) << "shown, then closed when its time ran out";
+    EXPECT_EQ(adPresenter.shown, 1);
+    ads->ShowBanner();
+    ASSERT_TRUE(RunUntil([&] { return adPresenter.bannerVisible; }, 1));
+
+    Darts::Settings::SetAdsRemoved(true);
+    EXPECT_FALSE(adPresenter.bannerVisible) << "removing the ads takes the banner away at once";
+    EXPECT_TRUE(interstitial());
+    ads->ShowBanner();
+    runtime->RunFor(0.5f);
+    EXPECT_EQ(adPresenter.shown, 1);
+    EXPECT_FALSE(adPresenter.bannerVisible);
 }
 
 }  // namespace

@@ -215,6 +215,7 @@ int RunHeadlessTournament(const HeadlessTournamentOptions& o, const std::functio
                   {"xpToNextLevel", xp.xpToNextLevel}});
         subs.Dispose();
         GameEvents::SetSinks(nullptr, nullptr);
+        Settings::SetServices(nullptr, nullptr);
         ServerInterface::SetBackend(nullptr);
         ServerInterface::SetGameServices(nullptr);
         runtime.Quit();
