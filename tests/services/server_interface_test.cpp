@@ -1,6 +1,8 @@
 // Signing in through the facade: Google with the anonymous account as the fallback,
 // and the start-up flow's version gate and retry loop.
 #include "services/FacadeFixture.h"
+#include <fstream>
+
 #include "services/StartupFlow.h"
 
 namespace {
@@ -150,6 +152,32 @@ TEST_F(FacadeTest, AnOutdatedAppIsSentToTheStorePageAndNotRetried) {
     runtime->RunFor(3);
     EXPECT_EQ(flow.SignInAttempts(), 1);
     EXPECT_EQ(flow.CurrentLoginState.Value(), Darts::StartupFlow::LoginState::NONE);
+}
+
+TEST_F(FacadeTest, ABuiltInServerThatCannotStartIsASignInErrorNotAStall) {
+    StartServer();
+    Start("phone");
+    const auto notAFolder = serverDir.path / "occupied";
+    std::ofstream(notAFolder) << "a file where the server's folder would go";
+    Darts::EmbeddedBackend embedded((notAFolder / "server").string());
+    ServerInterface::SetBackend(&embedded);
+    const auto error = SignIn();
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("could not start"), std::string::npos) << *error;
+    EXPECT_EQ(ServerInterface::CurrentLoginType, LoginType::NONE);
+}
+
+TEST_F(FacadeTest, TheBuiltInServerStartsBesideTheFramesAndTheSignInWaitsForIt) {
+    StartServer();  // for the fixture's device; the game talks to the built-in one below
+    Start("phone");
+    Darts::EmbeddedBackend embedded((serverDir.path / "built-in").string());
+    EXPECT_FALSE(embedded.IsSettled()) << "the start runs off the main thread";
+    ServerInterface::SetBackend(&embedded);
+    EXPECT_EQ(SignIn(), std::nullopt);
+    EXPECT_TRUE(embedded.IsSettled());
+    EXPECT_EQ(ServerInterface::API_URL.rfind("http://127.0.0.1:", 0), 0u) << ServerInterface::API_URL;
+    EXPECT_NE(ServerInterface::API_URL, server->BaseUrl());
+    EXPECT_EQ(ServerInterface::CurrentLoginType, LoginType::ANONYMOUS);
 }
 
 }  // namespace
