@@ -32,23 +32,38 @@ bool SystemUrlOpener::OpenUrl(const std::string& url) {
         Engine::Log::Error("OPEN URL REFUSED: only http and https addresses are opened");
         return false;
     }
-    // The address is one argument of the program; no shell ever sees it.
-    std::string prog = program;
-    std::string arg = url;
-    char* argv[] = {prog.data(), arg.data(), nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ);
-    if (rc != 0) {
-        Engine::Log::Error("OPEN URL FAILED: cannot start " + program);
+    if (!Spawn(url)) return false;
+    Engine::Log::Info("OPEN URL: " + url);
+    return true;
+}
+
+bool SystemUrlOpener::OpenLocalPath(const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || path.front() != '/' || !fs::exists(path, ec)) {
+        Engine::Log::Error("OPEN PATH REFUSED: not an existing absolute path: " + path);
         return false;
     }
-    // The opener hands over to the browser and exits; a short-lived child is reaped on
-    // its own thread so it never lingers as a zombie nor holds up the frame.
+    if (!Spawn(path)) return false;
+    Engine::Log::Info("OPEN PATH: " + path);
+    return true;
+}
+
+bool SystemUrlOpener::Spawn(const std::string& argument) {
+    // The argument is the program's one argument; no shell ever sees it.
+    std::string prog = program;
+    std::string arg = argument;
+    char* argv[] = {prog.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        Engine::Log::Error("OPEN FAILED: cannot start " + program);
+        return false;
+    }
+    // The opener hands over to the browser or file manager and exits; it is reaped on a
+    // thread of its own so it never lingers as a zombie nor holds up the frame.
     std::thread([pid] {
         int status = 0;
         waitpid(pid, &status, 0);
     }).detach();
-    Engine::Log::Info("OPEN URL: " + url);
     return true;
 }
 

@@ -50,8 +50,11 @@ class SystemUrlOpener : public IUrlOpener {
 public:
     explicit SystemUrlOpener(std::string program = "xdg-open") : program(std::move(program)) {}
     bool OpenUrl(const std::string& url) override;
+    // A folder or file of this device (an absolute path that exists), e.g. a shared picture.
+    bool OpenLocalPath(const std::string& path);
 
 private:
+    bool Spawn(const std::string& argument);
     std::string program;
 };
 

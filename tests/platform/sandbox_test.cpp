@@ -100,4 +100,32 @@ TEST_F(SandboxTest, EventsAreWrittenAsJsonLinesWithoutTheReceipt) {
     EXPECT_EQ(lines[2]["cart"].get<std::string>().find("c2lnbmF0dXJl"), std::string::npos);
 }
 
+TEST_F(SandboxTest, SharingSavesThePictureAndTheTextToANewFolderAndOpensIt) {
+    Engine::RuntimeOptions o;
+    o.dataDir = dir.path.string();
+    Engine::HeadlessRuntime runtime(o);
+    const auto picture = dir.path / "result.png";
+    std::ofstream(picture) << "PNG";
+    std::vector<std::string> opened;
+    SandboxShare share((dir.path / "shared").string(), [&](const std::string& p) {
+        opened.push_back(p);
+        return true;
+    });
+    std::vector<bool> answers;
+    share.Share(picture.string(), "I scored 1240!", [&](bool ok) { answers.push_back(ok); });
+    share.Share((dir.path / "missing.png").string(), "lost", [&](bool ok) { answers.push_back(ok); });
+    runtime.RunFor(0.1f);
+    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(opened[0]) / "result.png"));
+    std::ifstream text(std::filesystem::path(opened[0]) / "text.txt");
+    std::string line;
+    std::getline(text, line);
+    EXPECT_EQ(line, "I scored 1240!");
+    // Paths are opened only when they are what they say.
+    SystemUrlOpener opener("/nonexistent/opener");
+    EXPECT_FALSE(opener.OpenLocalPath("relative/folder"));
+    EXPECT_FALSE(opener.OpenLocalPath((dir.path / "nothing-here").string()));
+}
+
 }  // namespace
