@@ -1,6 +1,10 @@
 // The facade's score and update operations against a scripted backend: what reaches the
 // observable state and the analytics for each answer.
 #include "backend/BackendFixture.h"
+#include "game/Settings.h"
+#include "platform/SandboxPurchasing.h"
+#include "platform/ScriptedPresenters.h"
+#include "services/DartsStore.h"
 #include "services/GameEvents.h"
 #include "services/ServerInterface.h"
 
@@ -131,6 +135,46 @@ TEST_F(FacadeOperations, AFailedReportChangesNothingAndSaysSo) {
     EXPECT_EQ(r.match, MatchInfo{});
     EXPECT_EQ(notified, 0);
     EXPECT_TRUE(analytics.resources.empty());
+}
+
+TEST_F(FacadeOperations, APayerHasNoAdsUntilTheStoreFindsNoAdRemovalReceipt) {
+    auto login = [&](bool payer) {
+        server.On("/register_anonymous", Reply{200, R"({"personal_token": "pt"})"});
+        std::string answer = Testing::LoginAnswer(ME, "tok");
+        answer.replace(answer.find(R"("payer": false)"), 14, payer ? R"("payer": true)" : R"("payer": false)");
+        server.On("/login_anonymous", Reply{200, answer});
+        std::optional<std::optional<std::string>> done;
+        ServerInterface::Authenticate([&](std::optional<std::string> e) { done = e; });
+        EXPECT_TRUE(Testing::RunFramesUntil(*runtime, [&] { return done.has_value(); }));
+        EXPECT_EQ(done.value_or("no answer"), std::nullopt);
+    };
+    Darts::Settings::SetAdsRemoved(false);
+    login(true);
+    EXPECT_TRUE(Darts::Settings::AdsRemoved());
+    login(false);
+    EXPECT_TRUE(Darts::Settings::AdsRemoved()) << "a later non-paying login keeps them off";
+
+    // The store knows better: without the ad removal's receipt the ads come back.
+    server.On("/currency_shop_product_ids", Reply{200, R"({"product_ids": ["com.tandrel.darts.sc_pack_s"]})"});
+    Darts::ScriptedPurchaseConfirmer confirmer;
+    Darts::SandboxPurchasing purchasing(confirmer, "secret", [] { return std::int64_t{1'700'000'000}; });
+    auto& store = runtime->GetScene().CreateObject("DartsStore").AddComponent<Darts::DartsStore>();
+    store.purchasing = &purchasing;
+    store.Init();
+    ASSERT_TRUE(Testing::RunFramesUntil(*runtime, [&] { return store.IsInitialized.Value(); }));
+    EXPECT_FALSE(Darts::Settings::AdsRemoved());
+    EXPECT_TRUE(store.CanPurchase());
+
+    // Buying the ad removal turns them off at once and needs no backend.
+    std::optional<std::optional<std::string>> receipt;
+    store.PurchaseAdFree([&](auto error, auto r) {
+        EXPECT_EQ(error, std::nullopt);
+        receipt = r;
+    });
+    ASSERT_TRUE(Testing::RunFramesUntil(*runtime, [&] { return receipt.has_value(); }));
+    EXPECT_TRUE(Darts::Settings::AdsRemoved());
+    EXPECT_FALSE(store.CanPurchase());
+    EXPECT_TRUE(purchasing.PendingProductIds().empty()) << "finished without the backend";
 }
 
 }  // namespace
