@@ -57,7 +57,11 @@ SandboxGameServices::SandboxGameServices(IAccountChooser& chooser, IGameServices
                                          std::string googleSecret, std::function<std::int64_t()> unixNow)
     : chooser(chooser), screens(screens), googleSecret(std::move(googleSecret)), unixNow(std::move(unixNow)) {}
 
-void SandboxGameServices::Later(std::function<void()> work) { Engine::Rx::MainThread().Post(std::move(work)); }
+void SandboxGameServices::Later(std::function<void()> work) {
+    Engine::Rx::MainThread().Post([live = std::weak_ptr<bool>(alive), work = std::move(work)] {
+        if (!live.expired()) work();
+    });
+}
 
 void SandboxGameServices::Activate(const GameServicesConfig& c) {
     config = c;
@@ -91,7 +95,8 @@ void SandboxGameServices::SignIn(SignInMode mode, std::function<void(SignInStatu
         if (auto a = AccountFrom(j)) known.push_back(*a);
     signingIn = true;
     Engine::Log::Info("SANDBOX GAME SERVICES: ACCOUNT CHOOSER");
-    chooser.ChooseAccount(known, [this, callback](std::optional<SandboxAccount> chosen) {
+    chooser.ChooseAccount(known, [this, live = std::weak_ptr<bool>(alive), callback](std::optional<SandboxAccount> chosen) {
+        if (live.expired()) return;
         if (chosen && chosen->id.empty()) chosen.reset();
         if (!chosen) {
             signingIn = false;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/GameServices.h"
@@ -42,7 +43,8 @@ public:
 private:
     void Finish(std::optional<SandboxAccount> account, std::function<void(SignInStatus)> callback);
     void UpdateAchievement(const std::string& id, const std::function<void(AchievementState&)>& change, Done cb);
-    static void Later(std::function<void()> work);
+    // Runs `work` next frame unless this object is gone by then.
+    void Later(std::function<void()> work);
 
     IAccountChooser& chooser;
     IGameServicesScreens* screens;
@@ -54,6 +56,7 @@ private:
     bool signingIn = false;
     std::optional<std::string> authCode;
     std::map<std::string, int> stepsToUnlock;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 }  // namespace Darts

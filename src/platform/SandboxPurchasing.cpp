@@ -34,9 +34,13 @@ void WriteJson(const char* key, const Json& value) {
     }
 }
 
-void Later(std::function<void()> work) { Engine::Rx::MainThread().Post(std::move(work)); }
-
 }  // namespace
+
+void SandboxPurchasing::Later(std::function<void()> work) {
+    Engine::Rx::MainThread().Post([live = std::weak_ptr<bool>(alive), work = std::move(work)] {
+        if (!live.expired()) work();
+    });
+}
 
 const char* ToString(PurchaseFailureReason r) {
     switch (r) {
@@ -139,7 +143,8 @@ void SandboxPurchasing::InitiatePurchase(const std::string& id) {
 
     purchaseInProgress = true;
     Engine::Log::Info("SANDBOX STORE: CONFIRM PURCHASE OF " + id);
-    confirmer.ConfirmPurchase(it->second, [this, id, fail](bool buy) {
+    confirmer.ConfirmPurchase(it->second, [this, live = std::weak_ptr<bool>(alive), id, fail](bool buy) {
+        if (live.expired()) return;
         purchaseInProgress = false;
         if (!buy) {
             Engine::Log::Info("SANDBOX STORE: PURCHASE CANCELLED " + id);

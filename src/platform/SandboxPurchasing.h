@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/Purchasing.h"
@@ -33,6 +34,8 @@ public:
 
 private:
     void Deliver(const std::string& id);
+    // Runs `work` next frame unless this object is gone by then.
+    void Later(std::function<void()> work);
     void SavePending();
 
     IPurchaseConfirmer& confirmer;
@@ -42,6 +45,7 @@ private:
     std::map<std::string, Product> products;
     std::vector<std::string> pending;  // product ids, oldest first
     bool purchaseInProgress = false;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 }  // namespace Darts
