@@ -14,6 +14,7 @@
 // a mode only needs to name its options.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,11 @@ public:
     virtual void Add(const std::string& name, float& target, const std::string& help) = 0;
     // A value outside [min, max] is refused with the parser's message.
     virtual void Add(const std::string& name, float& target, const std::string& help, float min, float max) = 0;
+    virtual void Add(const std::string& name, int& target, const std::string& help, int min, int max) = 0;
     virtual void AddFlag(const std::string& name, bool& target, const std::string& help) = 0;
+    // The value of an option (of any mode) given on the command line; nullopt when it was not given.
+    // Only meaningful once parsing is done, i.e. inside a runner.
+    virtual std::optional<std::int64_t> GivenInt64(const std::string& name) const = 0;
 };
 
 struct ModeEntry {

@@ -31,8 +31,16 @@ public:
     void Add(const std::string& name, float& target, const std::string& help, float min, float max) override {
         cli_.add_option(name, target, help)->check(CLI::Range(min, max));
     }
+    void Add(const std::string& name, int& target, const std::string& help, int min, int max) override {
+        cli_.add_option(name, target, help)->check(CLI::Range(min, max));
+    }
     void AddFlag(const std::string& name, bool& target, const std::string& help) override {
         cli_.add_flag(name, target, help);
+    }
+    std::optional<std::int64_t> GivenInt64(const std::string& name) const override {
+        const CLI::Option* option = cli_.get_option_no_throw(name);
+        if (!option || option->count() == 0) return std::nullopt;
+        return option->as<std::int64_t>();
     }
 
 private:

@@ -17,8 +17,10 @@
 #include "engine/device/Application.h"
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/net/WebClient.h"
 #include "engine/resources/Resources.h"
 #include "engine/rx/Scheduler.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/time/Clock.h"
 
 namespace Engine {
@@ -27,14 +29,10 @@ class Clipboard;
 class FontRasterizer;
 class Fonts;
 class ImageCodec;
-class KeyValueStore;
 class Platform;
 class SystemClock;
 class UrlOpener;
 class Window;
-namespace Net {
-class WebClient;
-}
 
 struct RuntimeOptions {
     std::string dataDir;   // persistent data folder; empty: $DARTS_DATA_DIR or the XDG default
