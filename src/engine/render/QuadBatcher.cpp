@@ -52,6 +52,27 @@ void QuadBatcher::Add(const Rect& r, const std::string& texture, const QuadStyle
     batch.indexCount += 6;
 }
 
+void QuadBatcher::Quad(const glm::vec2 (&corners)[4], const glm::vec2 (&uv)[4], const std::string& texture,
+                       const QuadStyle& s) {
+    const float w = glm::length(corners[1] - corners[0]), h = glm::length(corners[3] - corners[0]);
+    if (w <= 0 && h <= 0) return;
+    UiBatch& batch = BatchFor(texture);
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    glm::vec4 shape = s.shape;
+    shape.z = w;
+    shape.w = h;
+    const glm::vec2 local[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) vertices_.push_back({corners[i], uv[i], local[i], s.color, s.color2, shape, s.shape2});
+    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
+    batch.indexCount += 6;
+}
+
+void QuadBatcher::Quad(const glm::vec2 (&corners)[4], const std::string& texture, const QuadStyle& s) {
+    const glm::vec4& u = s.uvRect;
+    const glm::vec2 uv[4] = {{u.x, u.y}, {u.z, u.y}, {u.z, u.w}, {u.x, u.w}};
+    Quad(corners, uv, texture, s);
+}
+
 void QuadBatcher::Solid(const Rect& r, const glm::vec4& color) {
     QuadStyle s;
     s.color = s.color2 = color;
