@@ -62,8 +62,13 @@ void QuadBatcher::Quad(const glm::vec2 (&corners)[4], const glm::vec2 (&uv)[4], 
     shape.z = w;
     shape.w = h;
     const glm::vec2 local[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (int i = 0; i < 4; ++i) vertices_.push_back({corners[i], uv[i], local[i], s.color, s.color2, shape, s.shape2});
-    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
+    vertices_.resize(base + 4);
+    UiVertex* v = &vertices_[base];
+    for (int i = 0; i < 4; ++i) v[i] = {corners[i], uv[i], local[i], s.color, s.color2, shape, s.shape2};
+    const std::size_t at = indices_.size();
+    indices_.resize(at + 6);
+    std::uint32_t* ix = &indices_[at];
+    ix[0] = base, ix[1] = base + 1, ix[2] = base + 2, ix[3] = base, ix[4] = base + 2, ix[5] = base + 3;
     batch.indexCount += 6;
 }
 

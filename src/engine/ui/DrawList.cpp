@@ -92,16 +92,45 @@ void DrawList::Flush(QuadBatcher& batch) {
     // An item sits one layer above every earlier, overlapping item it cannot
     // share a batch with, and on the same layer as those it can; drawing
     // layer by layer then keeps every overlapping pair in its original order.
+    // Only items sharing a cell of a coarse grid over the frame can overlap,
+    // so each item is checked against its neighbours rather than all before it.
     const std::size_t n = items_.size();
+    if (n == 0) return;
+    glm::vec2 lo{items_[0].bounds.x, items_[0].bounds.y}, hi = lo;
+    for (const Item& it : items_) {
+        lo = glm::min(lo, glm::vec2(it.bounds.x, it.bounds.y));
+        hi = glm::max(hi, glm::vec2(it.bounds.x + it.bounds.width, it.bounds.y + it.bounds.height));
+    }
+    constexpr int GRID = 16;
+    const glm::vec2 cell = glm::max((hi - lo) / static_cast<float>(GRID), glm::vec2(1.0f));
+    for (auto& c : cells_) c.clear();
+    cells_.resize(GRID * GRID);
+    seen_.assign(n, 0);
+    std::uint32_t stamp = 0;
+    auto cellRange = [&](const Rect& b, int& x0, int& y0, int& x1, int& y1) {
+        x0 = std::clamp(static_cast<int>((b.x - lo.x) / cell.x), 0, GRID - 1);
+        y0 = std::clamp(static_cast<int>((b.y - lo.y) / cell.y), 0, GRID - 1);
+        x1 = std::clamp(static_cast<int>((b.x + b.width - lo.x) / cell.x), 0, GRID - 1);
+        y1 = std::clamp(static_cast<int>((b.y + b.height - lo.y) / cell.y), 0, GRID - 1);
+    };
     for (std::size_t i = 0; i < n; ++i) {
         Item& it = items_[i];
+        int x0, y0, x1, y1;
+        cellRange(it.bounds, x0, y0, x1, y1);
+        ++stamp;
         int layer = 0;
-        for (std::size_t j = 0; j < i; ++j) {
-            const Item& o = items_[j];
-            const int candidate = (o.texture == it.texture && o.clip == it.clip) ? o.layer : o.layer + 1;
-            if (candidate > layer && Overlaps(o.bounds, it.bounds)) layer = candidate;
-        }
+        for (int cy = y0; cy <= y1; ++cy)
+            for (int cx = x0; cx <= x1; ++cx)
+                for (std::uint32_t j : cells_[static_cast<std::size_t>(cy * GRID + cx)]) {
+                    if (seen_[j] == stamp) continue;
+                    seen_[j] = stamp;
+                    const Item& o = items_[j];
+                    const int candidate = (o.texture == it.texture && o.clip == it.clip) ? o.layer : o.layer + 1;
+                    if (candidate > layer && Overlaps(o.bounds, it.bounds)) layer = candidate;
+                }
         it.layer = layer;
+        for (int cy = y0; cy <= y1; ++cy)
+            for (int cx = x0; cx <= x1; ++cx) cells_[static_cast<std::size_t>(cy * GRID + cx)].push_back(static_cast<std::uint32_t>(i));
     }
     order_.resize(n);
     std::iota(order_.begin(), order_.end(), 0u);

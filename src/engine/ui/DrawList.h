@@ -56,6 +56,8 @@ private:
     std::vector<Q> quads_;
     std::vector<Item> items_;
     std::vector<std::uint32_t> order_;
+    std::vector<std::vector<std::uint32_t>> cells_;
+    std::vector<std::uint32_t> seen_;
     std::uint32_t owner_ = 0;
 };
 
