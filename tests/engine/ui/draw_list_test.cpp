@@ -68,7 +68,10 @@ TEST(DrawList, ClipsCutAndCullQuads) {
     ASSERT_EQ(batch.Batches().size(), 2u);
     int clipped = 0;
     for (const UiBatch& b : batch.Batches())
-        if (b.clipped) ++clipped, EXPECT_EQ(b.clip, (Rect{0, 0, 50, 50}));
+        if (b.clipped) {
+            ++clipped;
+            EXPECT_EQ(b.clip, (Rect{0, 0, 50, 50}));
+        }
     EXPECT_EQ(clipped, 1);
 }
 
