@@ -3,6 +3,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/OpacityGroup.h"
+#include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/ScrollArea.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -34,6 +35,7 @@ void RegisterBuiltinWidgets() {
     WidgetFactory::Register("HorizontalLayout", &MakeHorizontal);
     WidgetFactory::Register("GridLayout", &Make<GridLayout>);
     WidgetFactory::Register("OpacityGroup", &Make<OpacityGroup>);
+    WidgetFactory::Register("ParticleEmitter", &Make<ParticleEmitter>);
 }
 
 }  // namespace Engine::Ui
