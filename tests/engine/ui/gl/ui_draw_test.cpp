@@ -81,13 +81,14 @@ struct UiDraw : ::testing::Test {
     std::unique_ptr<SceneRenderer> renderer;
     UiCanvas* ui = nullptr;
     Texture shot;
+    glm::ivec2 size{540, 960};
 
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         std::string error;
         WindowOptions wo;
-        wo.width = 540;
-        wo.height = 960;
+        wo.width = size.x;
+        wo.height = size.y;
         window = Window::Open(wo, &error);
         if (!window) GTEST_SKIP() << "no GL context: " << error;
         RuntimeOptions ro;
@@ -121,8 +122,7 @@ struct UiDraw : ::testing::Test {
 
 bool Near(glm::vec3 a, glm::vec4 b, float tol = 0.06f) { return glm::distance(a, glm::vec3(b)) < tol; }
 
-TEST_F(UiDraw, TestScreenLooksAsDrawn) {
-    Widget& safe = ui->GetCanvas().SafeArea();
+void BuildTestScreen(Widget& safe) {
     auto& bg = safe.Add<Image>("background");
     bg.Stretch();
     bg.color = NIGHT;
@@ -215,7 +215,10 @@ TEST_F(UiDraw, TestScreenLooksAsDrawn) {
     playLabel.hAlign = HAlign::CENTER;
     playLabel.color = NIGHT;
     playLabel.SetText("PLAY");
+}
 
+TEST_F(UiDraw, TestScreenLooksAsDrawn) {
+    BuildTestScreen(ui->GetCanvas().SafeArea());
     Snap("ui_test_screen.png");
 
     EXPECT_TRUE(Near(At({8, 600}), NIGHT)) << "background";
@@ -236,6 +239,22 @@ TEST_F(UiDraw, TestScreenLooksAsDrawn) {
     for (int x = 40; x < 300; x += 2)
         for (int y = 880; y < 930; y += 2) chalk += Near(At({static_cast<float>(x), static_cast<float>(y)}), CHALK, 0.15f);
     EXPECT_GT(chalk, 30) << "title text";
+}
+
+// A tall phone with a notch: the screen keeps to the safe area and its text stays crisp at 2x.
+struct UiDrawTall : UiDraw {
+    UiDrawTall() { size = {1080, 2340}; }
+};
+
+TEST_F(UiDrawTall, TestScreenKeepsToTheSafeArea) {
+    if (window->DrawableSize() != size) GTEST_SKIP() << "the offscreen window is not 1080x2340";
+    rt->GetScreen().SetSafeArea({0, 68, 1080, 2340 - 68 - 120});
+    BuildTestScreen(ui->GetCanvas().SafeArea());
+    Snap("ui_test_screen_tall.png");
+    const std::uint8_t* notch = shot.At(540, 2340 - 60);
+    const std::uint8_t* below = shot.At(20, 2340 - 130);
+    EXPECT_LT(notch[0] + notch[1] + notch[2], 30) << "nothing is drawn under the notch";
+    EXPECT_NEAR(below[2], 0x1C, 6) << "the background starts below it";
 }
 
 }  // namespace
