@@ -33,37 +33,39 @@ bool EventSystem::Process(bool down, bool held, bool up, glm::vec2 position) {
         tracking_ = true;
         dragChecked_ = false;
         pressPos_ = lastPos_ = position;
-        hit_ = canvas_.Raycast(position);
-        owns_ = hit_ != nullptr;
-        pressed_ = nullptr;
+        hit_.Set(canvas_.Raycast(position));
+        owns_ = hit_.Get() != nullptr;
+        pressed_.Set(nullptr);
         const PointerEvent e = Event(position);
-        for (Widget* w = hit_; w; w = w->Parent()) {
+        for (Widget* w = hit_.Get(); w; w = w->Parent()) {
             if (!w->EffectiveInteractable()) continue;
             if (w->OnPointerDown(e)) {
-                pressed_ = w;
+                pressed_.Set(w);
                 break;
             }
         }
     }
     if (!tracking_) return false;
     if ((held || up) && position != lastPos_) {
-        if (!dragging_ && !dragChecked_ && hit_ &&
+        Widget* hit = hit_.Get();
+        if (!dragging_.Get() && !dragChecked_ && hit &&
             glm::length(position - pressPos_) / canvas_.ScaleFactor() >= dragThreshold) {
             dragChecked_ = true;
             const PointerEvent e = Event(position);
-            for (Widget* w = hit_; w; w = w->Parent()) {
+            for (Widget* w = hit; w; w = w->Parent()) {
                 if (!w->EffectiveInteractable()) continue;
                 if (w->OnBeginDrag(e)) {
-                    dragging_ = w;
+                    dragging_.Set(w);
                     break;
                 }
             }
-            if (dragging_ && pressed_ && pressed_ != dragging_) {
-                pressed_->OnPointerCancel();
-                pressed_ = nullptr;
+            Widget* pressed = pressed_.Get();
+            if (dragging_.Get() && pressed && pressed != dragging_.Get()) {
+                pressed->OnPointerCancel();
+                pressed_.Set(nullptr);
             }
         }
-        if (dragging_) dragging_->OnDrag(Event(position));
+        if (Widget* d = dragging_.Get()) d->OnDrag(Event(position));
         lastPos_ = position;
     }
     const bool owned = owns_;
@@ -73,29 +75,23 @@ bool EventSystem::Process(bool down, bool held, bool up, glm::vec2 position) {
 
 void EventSystem::Release(glm::vec2 position) {
     const PointerEvent e = Event(position);
-    if (pressed_) {
-        Widget* p = pressed_;
-        pressed_ = nullptr;
+    const Held drag = dragging_;
+    dragging_.Set(nullptr);
+    if (Widget* p = pressed_.Get()) {
+        pressed_.Set(nullptr);
+        // Handlers may close the window they are in: each step checks the widget still exists.
+        const std::weak_ptr<const void> life = p->LifeToken();
         p->OnPointerUp(e);
         // A lift over the pressed widget (or something inside it) is its click,
         // unless the press turned into a drag of the same widget.
-        if (p != dragging_ && p->EffectiveInteractable() && IsAncestorOrSelf(p, canvas_.Raycast(position)))
+        if (!life.expired() && p != drag.Get() && p->EffectiveInteractable() &&
+            IsAncestorOrSelf(p, canvas_.Raycast(position)))
             p->OnClick(e);
     }
-    if (dragging_) {
-        Widget* d = dragging_;
-        dragging_ = nullptr;
-        d->OnEndDrag(e);
-    }
-    hit_ = nullptr;
+    if (Widget* d = drag.Get()) d->OnEndDrag(e);
+    hit_.Set(nullptr);
     tracking_ = false;
     owns_ = false;
-}
-
-void EventSystem::Forget(const Widget& w) {
-    if (IsAncestorOrSelf(&w, pressed_)) pressed_ = nullptr;
-    if (IsAncestorOrSelf(&w, dragging_)) dragging_ = nullptr;
-    if (IsAncestorOrSelf(&w, hit_)) hit_ = nullptr;
 }
 
 }  // namespace Engine::Ui

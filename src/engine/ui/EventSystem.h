@@ -11,6 +11,7 @@
 // clicks a row. Pressed and dragged widgets keep the pointer (capture) until
 // it is lifted, wherever it goes. A click is a lift over the pressed widget.
 #include <cstdint>
+#include <memory>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEvent.h"
@@ -35,20 +36,27 @@ public:
     // Reads and claims through the runtime's input.
     void Process(Input& input);
 
-    Widget* Pressed() const { return pressed_; }
-    Widget* Dragging() const { return dragging_; }
+    Widget* Pressed() const { return pressed_.Get(); }
+    Widget* Dragging() const { return dragging_.Get(); }
     bool OwnsTouch() const { return owns_; }
-    // Drops references to `w` and its subtree before it is removed.
-    void Forget(const Widget& w);
 
 private:
     PointerEvent Event(glm::vec2 position) const;
     void Release(glm::vec2 position);
 
+    // A widget that may be destroyed while the finger is still down (a window
+    // closing itself): it then reads as null.
+    struct Held {
+        Widget* widget = nullptr;
+        std::weak_ptr<const void> life;
+        Widget* Get() const { return widget && !life.expired() ? widget : nullptr; }
+        void Set(Widget* w) { widget = w, life = w ? w->LifeToken() : std::weak_ptr<const void>{}; }
+    };
+
     Canvas& canvas_;
-    Widget* pressed_ = nullptr;
-    Widget* hit_ = nullptr;  // what the touch went down on
-    Widget* dragging_ = nullptr;
+    Held pressed_;
+    Held hit_;  // what the touch went down on
+    Held dragging_;
     bool owns_ = false;
     bool tracking_ = false;
     bool dragChecked_ = false;

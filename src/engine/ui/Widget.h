@@ -143,6 +143,10 @@ public:
     // Sets a property by its plain name; false for an unknown name or a value of the wrong kind.
     virtual bool SetProperty(std::string_view name, const PropertyValue& value);
 
+    // Expires when the widget is destroyed: holders of a raw pointer across
+    // frames (the event system's pressed widget) check it before use.
+    std::weak_ptr<const void> LifeToken() const { return life_; }
+
     // ---- run by the canvas
     void LayoutTree(glm::vec2 parentSize, const Affine& parentToScreen);
     void TickTree(float dt);
@@ -160,6 +164,7 @@ protected:
 
 private:
     std::string name_;
+    std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
     Widget* parent_ = nullptr;
     std::vector<std::unique_ptr<Widget>> children_;
     glm::vec2 size_{0};

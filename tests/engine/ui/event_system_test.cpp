@@ -250,3 +250,48 @@ TEST_F(ScrollFixture, TheDumpListsWhatIsOnScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiFixture, AWidgetDestroyedWhileHeldOrByItsOwnClickIsLetGo) {
+    int clicks = 0;
+    Button& b = AddButton(*screen, "close", {100, 100}, &clicks);
+    b.onClick = [&] {
+        ++clicks;
+        screen->RemoveChild(b);  // the window closes itself
+    };
+    Settle();
+    TapAt(rt, {150, 130});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(screen->Children().empty());
+    // Pressed, then removed by something else before the lift.
+    Button& other = AddButton(*screen, "other", {100, 100}, &clicks);
+    Settle();
+    rt.TouchDown({150, 130});
+    rt.Step();
+    ASSERT_EQ(ui->Events().Pressed(), &other);
+    screen->RemoveChild(other);
+    EXPECT_EQ(ui->Events().Pressed(), nullptr);
+    rt.TouchUp({150, 130});
+    rt.Step();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiFixture, AHorizontalListScrollsSidewaysAndStopsAtItsEnd) {
+    auto& strip = screen->Add<ScrollArea>("strip");
+    strip.Place({0, 0}, {0, 500}, {540, 120});
+    strip.pivot = {0, 0};
+    strip.horizontal = true;
+    strip.vertical = false;
+    strip.Content().sizeDelta = {1500, 120};
+    Settle();
+    DragAlong(rt, {400, 560}, {100, 600}, 0.5f);
+    EXPECT_LT(strip.Offset().x, -200);
+    EXPECT_FLOAT_EQ(strip.Offset().y, 0);  // the vertical part of the drag is ignored
+    for (int i = 0; i < 4; ++i) DragAlong(rt, {500, 560}, {20, 560}, 0.05f);
+    rt.RunFor(3);
+    EXPECT_NEAR(strip.Offset().x, -(1500 - 540), 0.01f);
+    EXPECT_NEAR(strip.NormalizedPosition().x, 1, 1e-4f);
+}
+
+}  // namespace
