@@ -56,10 +56,27 @@ const TextLayout& Text::Layout() {
     return layout_;
 }
 
+const RichText& Text::ParsedForMeasure() const {
+    if (measureFont_ != font || measureSpacing_ != lineSpacing || measureWrap_ != wrap) {
+        measureFont_ = font;
+        measureSpacing_ = lineSpacing;
+        measureWrap_ = wrap;
+        measuredWidth_ = -1;
+    }
+    if (measureSize_ != fontSize || measureRich_ != richText || measureText_ != text_) {
+        measureParsed_ = ParseRichText(text_, fontSize, richText);
+        measureText_ = text_;
+        measureSize_ = fontSize;
+        measureRich_ = richText;
+        measuredWidth_ = -1;
+    }
+    return measureParsed_;
+}
+
 glm::vec2 Text::PreferredSize() const {
     glm::vec2 s = Widget::PreferredSize();
     if (preferredWidth >= 0 && preferredHeight >= 0) return s;
-    const RichText parsed = ParseRichText(text_, fontSize, richText);
+    const RichText& parsed = ParsedForMeasure();
     TextLayoutParams p = Params(fontSize, Size());
     p.overflow = Overflow::OVERFLOW;
     if (preferredWidth < 0) {
@@ -68,18 +85,19 @@ glm::vec2 Text::PreferredSize() const {
         wide.wrap = false;
         s.x = LayoutRichText(parsed, wide).contentSize.x;
     }
-    if (preferredHeight < 0) {
-        p.box.x = fitWidth ? s.x : Size().x;
-        s.y = LayoutRichText(parsed, p).contentSize.y;
-    }
+    if (preferredHeight < 0) s.y = PreferredHeightForWidth(fitWidth ? s.x : Size().x);
     return s;
 }
 
 float Text::PreferredHeightForWidth(float width) const {
     if (preferredHeight >= 0) return preferredHeight;
+    const RichText& parsed = ParsedForMeasure();
+    if (width == measuredWidth_) return measuredHeight_;
     TextLayoutParams p = Params(fontSize, {width, 1e6f});
     p.overflow = Overflow::OVERFLOW;
-    return LayoutRichText(ParseRichText(text_, fontSize, richText), p).contentSize.y;
+    measuredHeight_ = LayoutRichText(parsed, p).contentSize.y;
+    measuredWidth_ = width;
+    return measuredHeight_;
 }
 
 std::string Text::DisplayText() const { return richText ? ParseRichText(text_, fontSize).PlainText() : text_; }

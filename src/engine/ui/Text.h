@@ -63,6 +63,16 @@ private:
     Key CurrentKey() const;
     TextLayoutParams Params(float size, glm::vec2 box) const;
 
+    // The parse and the height for one width, kept for layout groups that ask every frame.
+    const RichText& ParsedForMeasure() const;
+    mutable RichText measureParsed_;
+    mutable std::string measureText_;
+    mutable float measureSize_ = -1;
+    mutable bool measureRich_ = true, measureWrap_ = true;
+    mutable std::string measureFont_;
+    mutable float measureSpacing_ = 1;
+    mutable float measuredWidth_ = -1, measuredHeight_ = 0;
+
     std::string text_;
     RichText parsed_;
     TextLayout layout_;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Canvas.h"
+#include "engine/render/Font.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Text.h"
 
 using namespace Engine;
 using namespace Engine::Ui;
@@ -186,6 +188,28 @@ TEST(LayoutGroups, FitterSizesAGroupToItsChildren) {
     Item(list, "row", {0, 40});
     root.LayoutTree({300, 600}, Affine{});
     EXPECT_NEAR(list.Size().y, 188, 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LayoutGroups, AColumnOfWrappedTextGrowsWithItsLines) {
+    if (!Engine::Fonts::Get("text")) GTEST_SKIP() << "Roboto is not installed";
+    Widget root("root");
+    root.Place({0, 0}, {0, 0}, {200, 800});
+    auto& column = root.Add<LinearLayout>("column");
+    column.Stretch();
+    auto& label = column.Add<Text>("label");
+    label.fontSize = 20;
+    label.SetText("short");
+    root.LayoutTree({200, 800}, Affine{});
+    const float one = label.Size().y;
+    EXPECT_GT(one, 0);
+    label.SetText("a much longer text that cannot fit on one line of two hundred");
+    root.LayoutTree({200, 800}, Affine{});
+    EXPECT_GT(label.Size().y, 2.5f * one);
+    EXPECT_FLOAT_EQ(label.Size().x, 200);
 }
 
 }  // namespace
