@@ -2,7 +2,8 @@
 // A widget tree in the scene: lays it out for the window every frame, ticks
 // its animations on unscaled time (a paused match keeps its menus moving),
 // routes the finger to it before any component update, and draws it with
-// the other canvases in `sortingOrder`.
+// the other canvases in `sortingOrder`. Where canvases overlap, a touch goes
+// to the one drawn on top (higher `sortingOrder`, then the later one).
 #include <cstdint>
 
 #include "engine/render/CanvasRenderer.h"
@@ -25,9 +26,15 @@ protected:
 
 private:
     void LayoutForScreen();
+    bool Above(const UiCanvas& other) const;
+    // Whether a canvas above this one has a widget at the screen point.
+    bool CoveredAt(glm::vec2 screen) const;
+
     Canvas canvas_;
     EventSystem events_{canvas_};
     std::uint64_t listener_ = 0;
+    std::uint64_t enabledOrder_ = 0;
+    bool touchTakenAbove_ = false;
 };
 
 }  // namespace Engine::Ui

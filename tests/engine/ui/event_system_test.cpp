@@ -295,3 +295,26 @@ TEST_F(UiFixture, AHorizontalListScrollsSidewaysAndStopsAtItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiFixture, WhereCanvasesOverlapTheOneOnTopTakesTheTouch) {
+    int below = 0, above = 0;
+    AddButton(*screen, "below", {100, 100}, &below);
+    auto& top = rt.GetScene().CreateObject("popup").AddComponent<UiCanvas>();
+    top.sortingOrder = 10;
+    AddButton(top.GetCanvas().Root(), "above", {160, 130}, &above);
+    Settle();
+    TapAt(rt, {200, 150});  // on both
+    EXPECT_EQ(above, 1);
+    EXPECT_EQ(below, 0);
+    // The lower canvas still gets what the upper one has nothing at.
+    TapAt(rt, {110, 110});
+    EXPECT_EQ(below, 1);
+    top.sortingOrder = -1;
+    TapAt(rt, {200, 150});
+    EXPECT_EQ(below, 2);
+    EXPECT_EQ(above, 1);
+}
+
+}  // namespace
