@@ -58,8 +58,13 @@ void Button::Tick(float dt) {
 
 void Button::UpdateLook() {
     animScale_ = glm::vec2(1.0f - (1.0f - PRESS_SCALE) * press_);
-    if (!interactable) color = disabledColor;
-    else color = normalColor + (pressedColor - normalColor) * std::clamp(press_, 0.0f, 1.0f);
+    if (!interactable) {
+        color = normalColor * disabledTint;
+        return;
+    }
+    const glm::vec4 pressed =
+        pressedColor.a >= 0 ? pressedColor : glm::vec4(glm::vec3(normalColor) * 0.88f, normalColor.a);
+    color = normalColor + (pressed - normalColor) * std::clamp(press_, 0.0f, 1.0f);
 }
 
 namespace {
@@ -68,7 +73,7 @@ const PropertyTable<Button>& ButtonProps() {
         BoolProp("interactable", &Button::interactable),
         ColorProp("normalColor", &Button::normalColor),
         ColorProp("pressedColor", &Button::pressedColor),
-        ColorProp("disabledColor", &Button::disabledColor),
+        ColorProp("disabledTint", &Button::disabledTint),
     };
     return table;
 }

@@ -19,7 +19,11 @@ public:
     std::string_view TypeName() const override { return "Button"; }
 
     bool interactable = true;
-    glm::vec4 normalColor{1}, pressedColor{0.85f, 0.85f, 0.85f, 1}, disabledColor{1, 1, 1, 0.45f};
+    glm::vec4 normalColor{1};
+    // Colour when fully pressed; with a negative alpha (the default) the normal colour 12 % darker.
+    glm::vec4 pressedColor{-1};
+    // Multiplies the normal colour while not interactable: a faded version of the same button.
+    glm::vec4 disabledTint{1, 1, 1, 0.45f};
     std::function<void()> onClick;
 
     bool IsPressed() const { return pressed_; }

@@ -128,6 +128,28 @@ TEST_F(UiFixture, ButtonPressesDownAndSpringsBack) {
     EXPECT_FLOAT_EQ(b.PressAmount(), 0.0f);
 }
 
+TEST_F(UiFixture, ButtonLooksFollowItsState) {
+    int clicks = 0;
+    Button& b = AddButton(*screen, "b", {100, 100}, &clicks);
+    const glm::vec4 gold{0.96f, 0.77f, 0.26f, 1};
+    b.normalColor = gold;
+    rt.Step();
+    EXPECT_EQ(b.color, gold);
+    rt.TouchDown({150, 130});
+    rt.RunFor(0.2f);
+    EXPECT_NEAR(b.color.r, gold.r * 0.88f, 1e-5f) << "pressed: darker";
+    b.pressedColor = {0.85f, 0.66f, 0.13f, 1};
+    rt.Step();
+    EXPECT_EQ(b.color, b.pressedColor);
+    rt.TouchUp({150, 130});
+    rt.Step();
+    b.interactable = false;
+    rt.Step();
+    EXPECT_EQ(b.color, (glm::vec4{gold.r, gold.g, gold.b, 0.45f})) << "disabled: the same colour, faded";
+    TapAt(rt, {150, 130});
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(UiFixture, TogglesInAGroupActLikeTabs) {
     auto& tabs = screen->Add<ToggleGroup>("tabs");
     tabs.Stretch();
