@@ -44,7 +44,7 @@ public:
     float softness = 0;
     bool gradient = false;  // from `color` at the bottom to `color2` at the top
     glm::vec4 color2{1};
-    // A drop shadow under the box; drawn when its alpha is above zero.
+    // A drop shadow under the box (offset and blur in canvas units); drawn when its alpha is above zero.
     glm::vec4 shadowColor{0, 0, 0, 0};
     glm::vec2 shadowOffset{0, -4};
     float shadowSoftness = 12;

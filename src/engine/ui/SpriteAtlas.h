@@ -41,7 +41,9 @@ private:
     std::map<std::string, Sprite, std::less<>> sprites_;
 };
 
-// The atlases the game has loaded, by atlas name ("icons", "flags").
+// The atlases the game has loaded, by atlas name ("icons", "flags"). Returned
+// pointers stay valid until Clear() or until that atlas is loaded again;
+// widgets copy the sprites they show. Main thread only.
 class SpriteAtlases {
 public:
     // Loads and keeps the atlas; false (and a logged error) when it cannot be read.

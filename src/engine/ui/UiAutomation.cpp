@@ -62,6 +62,16 @@ Widget* FindVisible(const Widget& root, std::string_view nameOrPath) {
 
 glm::vec2 ScreenCenter(const Widget& w) { return w.ToScreen().Apply(w.Size() * 0.5f); }
 
+bool TapWidget(HeadlessRuntime& runtime, const Widget& root, std::string_view nameOrPath, std::string* error) {
+    Widget* w = FindInteractable(root, nameOrPath);
+    if (!w) {
+        if (error) *error = "no visible, interactable widget named " + std::string(nameOrPath);
+        return false;
+    }
+    TapAt(runtime, ScreenCenter(*w));
+    return true;
+}
+
 void TapAt(HeadlessRuntime& runtime, glm::vec2 screen) {
     runtime.TouchDown(screen);
     runtime.TouchUp(screen);

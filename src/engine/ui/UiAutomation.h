@@ -19,11 +19,16 @@ class Widget;
 // [x, y, w, h] in pixels (bottom-left origin), text, interactable, visible, children.
 std::string DumpTree(const Widget& root);
 
+// Returned widgets are borrowed from the tree: valid until removed from it.
 // The visible, interactable widget whose path ends in `nameOrPath` ("ok",
 // "settings/close"); the topmost one (last drawn) when several match; null when none.
 Widget* FindInteractable(const Widget& root, std::string_view nameOrPath);
 // Same, for any visible widget (for reading texts).
 Widget* FindVisible(const Widget& root, std::string_view nameOrPath);
+
+// Taps the widget FindInteractable finds; false with `error` naming what was
+// looked for when there is none.
+bool TapWidget(HeadlessRuntime& runtime, const Widget& root, std::string_view nameOrPath, std::string* error = nullptr);
 
 // Centre of the widget on screen, pixels.
 glm::vec2 ScreenCenter(const Widget& w);

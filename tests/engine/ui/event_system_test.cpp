@@ -101,6 +101,13 @@ TEST_F(UiFixture, OpacityGroupsBlockFadeAndDisable) {
     group.interactable = true;
     EXPECT_EQ(FindInteractable(ui->GetCanvas().Root(), "group/ok"), &b);
     EXPECT_EQ(FindInteractable(ui->GetCanvas().Root(), "k"), nullptr);  // whole names only
+    clicks = 0;
+    std::string error;
+    EXPECT_TRUE(TapWidget(rt, ui->GetCanvas().Root(), "ok", &error));
+    EXPECT_EQ(clicks, 1);
+    b.active = false;
+    EXPECT_FALSE(TapWidget(rt, ui->GetCanvas().Root(), "ok", &error));
+    EXPECT_EQ(error, "no visible, interactable widget named ok");
 }
 
 TEST_F(UiFixture, ButtonPressesDownAndSpringsBack) {
