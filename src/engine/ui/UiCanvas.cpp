@@ -53,11 +53,17 @@ void UiCanvas::OnDisable() {
 
 void UiCanvas::Update() { canvas_.Tick(Runtime::Current().GetClock().unscaledDeltaTime); }
 
-void UiCanvas::LateUpdate() { LayoutForScreen(); }
+void UiCanvas::LateUpdate() {
+    LayoutForScreen();
+    laidOutFrame_ = Runtime::Current().GetClock().frameCount;
+}
 
 void UiCanvas::DrawCanvas(QuadBatcher& batch, int screenWidth, int screenHeight) {
-    const Screen& s = Runtime::Current().GetScreen();
-    canvas_.Layout(screenWidth, screenHeight, s.SafeArea());
+    // Laid out already this frame for this size unless drawn outside the frame loop.
+    Runtime& rt = Runtime::Current();
+    const bool fresh = laidOutFrame_ == rt.GetClock().frameCount &&
+                       canvas_.ScreenSize() == glm::vec2(screenWidth, screenHeight);
+    if (!fresh) canvas_.Layout(screenWidth, screenHeight, rt.GetScreen().SafeArea());
     canvas_.Draw(batch);
 }
 

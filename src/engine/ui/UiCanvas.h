@@ -35,6 +35,7 @@ private:
     std::uint64_t listener_ = 0;
     std::uint64_t enabledOrder_ = 0;
     bool touchTakenAbove_ = false;
+    std::uint64_t laidOutFrame_ = ~0ull;  // frame of the late-update layout
 };
 
 }  // namespace Engine::Ui
