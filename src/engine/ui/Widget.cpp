@@ -96,6 +96,9 @@ Rect Widget::ScreenRect() const {
 }
 
 bool Widget::ContainsScreenPoint(glm::vec2 screen) const {
+    // A widget scaled to nothing (popping in from zero) covers no point.
+    const float det = toScreen_.x.x * toScreen_.y.y - toScreen_.y.x * toScreen_.x.y;
+    if (std::abs(det) < 1e-12f) return false;
     const glm::vec2 p = ScreenToLocal(screen);
     return p.x >= 0 && p.y >= 0 && p.x <= size_.x && p.y <= size_.y;
 }

@@ -78,6 +78,11 @@ TEST(WidgetLayout, ScaleAndRotationTurnAboutThePivot) {
     EXPECT_NEAR(local.x, 97.5f, 0.01f);
     EXPECT_TRUE(w.ContainsScreenPoint({200, 195}));
     EXPECT_FALSE(w.ContainsScreenPoint({250, 100}));
+    // Scaled to nothing, as a widget popping in starts: it covers no point at all.
+    w.scale = {0, 0};
+    p.Layout();
+    EXPECT_FALSE(w.ContainsScreenPoint({200, 100}));
+    EXPECT_FALSE(w.ContainsScreenPoint({0, 0}));
 }
 
 TEST(CanvasLayout, ScalesFromTheReferenceAndKeepsToTheSafeArea) {
