@@ -289,6 +289,15 @@ TlsStream::Status TlsStream::Write(std::span<const std::uint8_t> bytes, int time
     }
 }
 
+void TlsStream::Finish() {
+    if (finishing_.exchange(true) || cancelled_.load()) return;
+    {
+        std::lock_guard lock(sslMutex_);
+        if (ssl_) SSL_shutdown(ssl_);
+    }
+    if (const int fd = fd_.load(); fd >= 0) ::shutdown(fd, SHUT_WR);
+}
+
 void TlsStream::Cancel() {
     if (cancelled_.exchange(true)) return;
     SetConnected(false);

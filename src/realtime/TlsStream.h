@@ -60,6 +60,10 @@ public:
     // down so the peer sees the end. Thread-safe and idempotent.
     void Cancel();
     bool IsCancelled() const { return cancelled_.load(); }
+    // Ends the sending direction politely (TLS close notice, then TCP end) so the
+    // peer reads everything written before; reads go on until the peer closes.
+    void Finish();
+    bool IsFinishing() const { return finishing_.load(); }
     // True while the socket is connected and not shut down.
     bool IsConnected() const { return connected_.load(); }
 
@@ -75,6 +79,7 @@ private:
     std::mutex sslMutex_;  // every SSL_* call on ssl_
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> connected_{false};
+    std::atomic<bool> finishing_{false};
 };
 
 // The text of the last OpenSSL errors on this thread (and clears them).
