@@ -16,10 +16,15 @@ namespace Servers {
 // Largest message either way; one read of the stream is one message.
 inline constexpr std::size_t MaxMessageBytes = 1024;
 
-// True when `bytes` hold a well-formed buffer whose root is a T.
+// Buffers are read in place, so they must start where an 8-byte scalar may: every
+// heap buffer (a received message's vector) does; a slice of a larger buffer may not.
+inline constexpr std::size_t MessageAlignment = 8;
+
+// True when `bytes` hold a well-formed buffer whose root is a T, aligned for reading in place.
 template <class T>
 bool VerifyAs(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < sizeof(flatbuffers::uoffset_t) || bytes.size() > MaxMessageBytes) return false;
+    if (reinterpret_cast<std::uintptr_t>(bytes.data()) % MessageAlignment != 0) return false;
     // Small limits: a message of 1 KiB holds few tables, and deep nesting is never legitimate.
     flatbuffers::Verifier verifier(bytes.data(), bytes.size(), /*max_depth=*/16, /*max_tables=*/512);
     return verifier.VerifyBuffer<T>(nullptr);
@@ -64,7 +69,8 @@ private:
 class MessageReader {
 public:
     // The message's header: nothing when the bytes are no well-formed Packet, are
-    // larger than MaxMessageBytes, or carry an unassigned opcode.
+    // larger than MaxMessageBytes, are not aligned (see MessageAlignment), or carry
+    // an unassigned opcode.
     static std::optional<ReceivedMessage> Read(std::span<const std::uint8_t> bytes);
 };
 

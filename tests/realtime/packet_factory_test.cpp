@@ -167,6 +167,10 @@ TEST(MessageReader, RefusesWhatIsNoMessage) {
     } cases[] = {{"empty", {}}, {"three bytes", {1, 2, 3}}, {"truncated", truncated}, {"root out of range", badRoot},
                  {"larger than a message", oversized}, {"unassigned opcode", unassigned}};
     for (const auto& c : cases) EXPECT_FALSE(MessageReader::Read(c.bytes)) << c.what;
+    // A good message that starts at an odd address cannot be read in place.
+    Bytes shifted(good.size() + 1);
+    std::copy(good.begin(), good.end(), shifted.begin() + 1);
+    EXPECT_FALSE(MessageReader::Read(std::span<const std::uint8_t>(shifted).subspan(1)));
     // A message that reads as Packet but not as the table of its opcode gives no table.
     flatbuffers::FlatBufferBuilder b;
     SyncServer::PacketBuilder pb(b);
