@@ -88,6 +88,7 @@ void SyncServerController::SendCore(Bytes message) {
                     MaxMessageBytes);
         return;
     }
+    if (sentListener) sentListener(message);
     sendPacketsQueue.Enqueue(std::move(message));
     sendPacketsPending.Set();
 }

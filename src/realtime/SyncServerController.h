@@ -11,6 +11,7 @@
 // joins both threads.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -69,6 +70,10 @@ public:
     // The oldest received message; false, and `packet` empty, when none is waiting.
     bool GetNextPacket(Bytes& packet);
 
+    // Hears every message as it is queued for sending, on the main thread (logs, tools).
+    // The connect message is not queued: the receive thread writes it first.
+    void SetSentListener(std::function<void(const Bytes&)> listener) { sentListener = std::move(listener); }
+
     bool IsConnected() const;
     // True once the server has broadcast the match state on this connection.
     bool CanPlay() const { return broadcastCount != 0; }
@@ -99,6 +104,7 @@ private:
     std::string matchId;
     Engine::Rx::Scheduler* mainThreadContext = nullptr;  // borrowed from the runtime current at Connect
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // main thread; posted events check it
+    std::function<void(const Bytes&)> sentListener;
 };
 
 }  // namespace Servers
