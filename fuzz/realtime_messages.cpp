@@ -16,6 +16,11 @@ using namespace Servers;
 volatile std::uint64_t sink;
 
 void Touch(std::uint64_t v) { sink = sink + v; }
+// Adds up field values without arithmetic on their own types, which may overflow.
+template <class... T>
+void Touch(T... values) requires(sizeof...(T) > 1) {
+    (Touch(static_cast<std::uint64_t>(values)), ...);
+}
 void Touch(const flatbuffers::String* s) {
     if (s) Touch(s->size() + (s->size() ? static_cast<std::uint8_t>(s->c_str()[s->size() - 1]) : 0));
 }
@@ -24,15 +29,15 @@ void Touch(const DartsServer::Vec3* v) {
 }
 void Touch(const DartsServer::PlayerData* p) {
     if (!p) return;
-    Touch(static_cast<std::uint64_t>(p->userId() + p->score() + p->isTurn() + p->isOnline()));
-    Touch(static_cast<std::uint64_t>(p->displayMode()) + (p->distance() < 0));
+    Touch(p->userId(), p->score(), p->isTurn(), p->isOnline());
+    Touch(p->displayMode(), p->distance() < 0);
     if (p->throwList())
-        for (const auto* t : *p->throwList()) Touch(static_cast<std::uint64_t>(t->Score()) + static_cast<int>(t->State()));
+        for (const auto* t : *p->throwList()) Touch(t->Score(), t->State());
     if (p->dartList())
         for (const auto* d : *p->dartList()) {
             Touch(&d->position());
             Touch(&d->startOffset());
-            Touch(static_cast<std::uint64_t>(d->State()) + d->Transparent() + (d->Timer() > 1));
+            Touch(d->State(), d->Transparent(), d->Timer() > 1);
         }
 }
 template <class L>
@@ -61,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Touch(t->matchId());
         Touch(t->externalToken());
         Touch(t->mode());
-        Touch(static_cast<std::uint64_t>(t->userId() + t->isReconnect() + t->isFirstTimePlayer()) +
-              (t->match_timer() > 0));
+        Touch(t->userId(), t->isReconnect(), t->isFirstTimePlayer(), t->match_timer() > 0);
     });
     As<SyncServer::SuccessPacket>(bytes, [](auto* t) { Touch(t->success()); });
     As<SyncServer::AbortPacket>(bytes, [](auto* t) { Touch(static_cast<std::uint64_t>(t->opcode())); });
@@ -70,36 +74,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     As<DartsServer::PlayerData>(bytes, [](auto* t) { Touch(t); });
     As<DartsServer::GameStateUpdatePacket>(bytes, [](auto* t) {
         TouchPlayers(t->players());
-        Touch(static_cast<std::uint64_t>(t->round() + t->game_time()) + (t->turn_time() > t->turn_timer()));
+        Touch(t->round(), t->game_time(), t->turn_time() > t->turn_timer());
     });
     As<DartsServer::MatchSuccessPacket>(bytes, [](auto* t) {
         Touch(t->registeredMatchId());
-        Touch(static_cast<std::uint64_t>(t->tick_rate() + t->playerIndex() + t->maxScore() + t->matchStarting()));
+        Touch(t->tick_rate(), t->playerIndex(), t->maxScore(), t->matchStarting());
     });
     As<DartsServer::GameOverPacket>(bytes, [](auto* t) {
         TouchPlayers(t->players());
-        Touch(static_cast<std::uint64_t>(t->winnerId() + t->playedRounds()) + static_cast<int>(t->gameOverType()));
+        Touch(t->winnerId(), t->playedRounds(), t->gameOverType());
     });
     As<DartsServer::BoardUpdatePacket>(bytes, [](auto* t) {
         Touch(t->dartPos());
-        Touch(static_cast<std::uint64_t>(t->number() + t->score() + t->playerIndex()) + static_cast<int>(t->target()));
+        Touch(t->number(), t->score(), t->playerIndex(), t->target());
     });
     As<DartsServer::PlayerUpdatePacket>(bytes, [](auto* t) {
         Touch(t->position());
         Touch(t->throwSpeed());
-        Touch(static_cast<std::uint64_t>(t->playerId()) + static_cast<int>(t->command()) + (t->deltaTime() > 0));
+        Touch(t->playerId(), t->command(), t->deltaTime() > 0);
     });
     As<DartsServer::PlayerReadyPacket>(bytes, [](auto* t) { Touch(static_cast<std::uint64_t>(t->playerId())); });
     As<DartsServer::PlayersTurnPacket>(bytes, [](auto* t) { Touch(static_cast<std::uint64_t>(t->playerId())); });
     As<DartsServer::NewStatePacket>(bytes, [](auto* t) {
-        Touch(static_cast<std::uint64_t>(t->playerId()) + static_cast<int>(t->state()));
+        Touch(t->playerId(), t->state());
     });
     As<DartsServer::NewState>(bytes, [](auto* t) {
-        Touch(static_cast<std::uint64_t>(t->playerId()) + static_cast<int>(t->state()));
+        Touch(t->playerId(), t->state());
     });
     As<DartsServer::ControlPacket>(bytes, [](auto* t) {
         Touch(t->position());
-        Touch(static_cast<std::uint64_t>(t->playerId()) + (t->deltaTime() > 0));
+        Touch(t->playerId(), t->deltaTime() > 0);
     });
     As<DartsServer::DartUpdatePacket>(bytes, [](auto* t) {
         Touch(t->position());
