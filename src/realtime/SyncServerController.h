@@ -85,6 +85,7 @@ private:
     void InitializeFields(const ConnectArgs& args);
     void ReceivePacketsThread(std::shared_ptr<TlsStream> stream, ConnectArgs args);
     void SendPacketsThread(std::shared_ptr<TlsStream> stream);
+    void SendPacketsBlocking(TlsStream& stream);
     void HandleFailure(Failure kind, const ConnectArgs& args, const std::string& error);
     void SendCore(Bytes message);
     void IncrementBroadcastCount() { ++broadcastCount; }

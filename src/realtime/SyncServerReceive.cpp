@@ -77,7 +77,7 @@ void SyncServerController::ReceivePacketsThread(std::shared_ptr<TlsStream> strea
     std::thread sendThread;
     const std::string expectedKey = tlsConfiguration.PublicKey();
     std::string error;
-    [&] {
+    auto run = [&] {
         // 1. The socket.
         const auto opened = args.Port == 0 || args.Port > 65535
                                 ? (error = "the port is out of range", TlsStream::Status::Failed)
@@ -139,7 +139,13 @@ void SyncServerController::ReceivePacketsThread(std::shared_ptr<TlsStream> strea
             case TlsStream::ReadStatus::Failed: HandleFailure(Failure::Other, args, r.error); return;
             }
         }
-    }();
+    };
+    try {
+        run();
+    } catch (const std::exception& e) {
+        // Out of memory or no thread to be had: the connection ends like any other error.
+        HandleFailure(Failure::Other, args, e.what());
+    }
     // 9. Always: stop the send thread, close the stream.
     stream->Cancel();
     sendPacketsPending.Set();
@@ -148,27 +154,35 @@ void SyncServerController::ReceivePacketsThread(std::shared_ptr<TlsStream> strea
 }
 
 void SyncServerController::SendPacketsThread(std::shared_ptr<TlsStream> stream) {
+    try {
+        SendPacketsBlocking(*stream);
+    } catch (const std::exception& e) {
+        Log::Errorf("Send packets thread exception:\n{0}", e.what());
+        Post(&SyncServerController::UnknownError);
+    }
+    stream->Cancel();
+}
+
+void SyncServerController::SendPacketsBlocking(TlsStream& stream) {
     std::vector<Bytes> batch;
     std::string error;
-    while (stream->IsConnected()) {
+    while (stream.IsConnected()) {
         // Reset before draining: a message queued from now on is either in this
         // batch or sets the event again for the next wait.
         sendPacketsPending.Reset();
         if (sendPacketsQueue.TryDequeueAll(batch)) {
             for (const Bytes& message : batch) {
-                const auto s = stream->Write(message, readTimeoutMs, error);
-                if (s == TlsStream::Status::Cancelled) break;
+                const auto s = stream.Write(message, readTimeoutMs, error);
+                if (s == TlsStream::Status::Cancelled) return;
                 if (s != TlsStream::Status::Ok) {
                     Log::Infof("SendPacketsBlocking: stream.Write exception: {0}", error);
-                    stream->Cancel();
                     return;
                 }
             }
         }
-        if (!stream->IsConnected()) break;
+        if (!stream.IsConnected()) return;
         sendPacketsPending.Wait();
     }
-    stream->Cancel();
 }
 
 }  // namespace Servers
