@@ -112,6 +112,14 @@ void SyncServerController::ReceivePacketsThread(std::shared_ptr<TlsStream> strea
         const Bytes hello = PacketFactory::MakeConnectBuffer(args.IsReconnect, args.UserId, args.MatchId,
                                                              args.MatchToken, args.Mode, args.IsFirstTimePlayer,
                                                              args.MatchTimer);
+        if (hello.size() > MaxMessageBytes) {
+            // A longer message would reach the server torn; an id or token this long is a fault.
+            Post(&SyncServerController::ServerHandshakeFailed);
+            HandleFailure(Failure::Other, args,
+                          "the connect message is " + std::to_string(hello.size()) + " bytes, more than the " +
+                              std::to_string(MaxMessageBytes) + " a message may have");
+            return;
+        }
         if (const auto s = stream->Write(hello, readTimeoutMs, error); s != TlsStream::Status::Ok) {
             if (s == TlsStream::Status::Cancelled) return;
             Post(&SyncServerController::ServerHandshakeFailed);

@@ -159,6 +159,24 @@ TEST_F(SyncServerControllerTest, DropsAMessageLargerThanTheLimitAndKeepsTheNextO
     link.Disconnect();
 }
 
+TEST_F(SyncServerControllerTest, NeverSendsAConnectMessageLargerThanTheLimit) {
+    StartServer();
+    Servers::SyncServerController link(Pinned());
+    EventLog log;
+    log.Watch(link);
+    auto args = Args(server->Port(), 101);
+    // The shortest token that takes the whole message past the limit.
+    auto size = [&] {
+        return Servers::PacketFactory::MakeConnectBuffer(false, 101, args.MatchId, args.MatchToken, args.Mode, false, 0)
+            .size();
+    };
+    while (size() <= Servers::MaxMessageBytes) args.MatchToken += 't';
+    ASSERT_LE(size(), Servers::MaxMessageBytes + 8);  // just over: padding moves the size in steps
+    link.Connect(args);
+    ASSERT_TRUE(RunUntil([&] { return log.Saw("UnknownError"); }));
+    EXPECT_EQ(log.seen, (std::vector<std::string>{"Connecting", "ServerHandshakeFailed", "UnknownError"}));
+}
+
 TEST_F(SyncServerControllerTest, ABurstArrivesWholeAndInOrder) {
     constexpr int N = 300;
     ScriptedServer echo(true, [](Servers::TlsStream& s) {
