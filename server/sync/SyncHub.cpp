@@ -111,7 +111,7 @@ void SyncHub::Greet(ConnectionId id, Session& s, const SyncServer::ConnectPacket
     s.matchId = matchId;
     s.seat = seat;
     entry.connections[static_cast<std::size_t>(seat)] = id;
-    entry.droppedAt[static_cast<std::size_t>(seat)] = 0;
+    entry.droppedAt[static_cast<std::size_t>(seat)].reset();
     entry.match->SetOnline(seat, true);
     SendTo(id, SuccessMessage(true), now);
     if (entry.match->Seated() < 2) return;
@@ -188,8 +188,8 @@ void SyncHub::Tick(double now) {
         std::vector<DuelMessage> out;
         for (int i = 0; i < 2; ++i) {
             const auto seat = static_cast<std::size_t>(i);
-            if (entry.connections[seat] == 0 && entry.droppedAt[seat] > 0 &&
-                now - entry.droppedAt[seat] >= settings_.graceSeconds) {
+            if (entry.connections[seat] == 0 && entry.droppedAt[seat] &&
+                now - *entry.droppedAt[seat] >= settings_.graceSeconds) {
                 entry.match->Abort(i, out);
                 break;
             }

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -59,7 +60,7 @@ private:
     struct MatchEntry {
         std::unique_ptr<DuelMatch> match;
         std::array<ConnectionId, 2> connections{0, 0};  // 0: the seat has no connection
-        std::array<double, 2> droppedAt{0, 0};
+        std::array<std::optional<double>, 2> droppedAt;  // when the seat's player dropped, if they did
     };
 
     void Greet(ConnectionId id, Session& s, const SyncServer::ConnectPacket& hello, double now);
