@@ -43,6 +43,59 @@ SyncGameServer::DuelMatch& Match() {
     return match;
 }
 
+constexpr std::int16_t Code(Opcode op) { return static_cast<std::int16_t>(op); }
+
+// The server's other messages, built the way the game server builds them.
+Bytes SuccessMessage() {
+    flatbuffers::FlatBufferBuilder b(PacketFactory::DefaultBufferBytes);
+    b.Finish(SyncServer::CreateSuccessPacket(b, Code(Opcode::Success), true));
+    return PacketFactory::Finish(b);
+}
+Bytes NewStateMessage() {
+    flatbuffers::FlatBufferBuilder b(PacketFactory::DefaultBufferBytes);
+    b.Finish(DartsServer::CreateNewStatePacket(b, Code(Opcode::NewState), DartsServer::GameState::TIME_UP, 7));
+    return PacketFactory::Finish(b);
+}
+Bytes BoardUpdateMessage() {
+    flatbuffers::FlatBufferBuilder b(PacketFactory::DefaultBufferBytes);
+    const DartsServer::Vec3 pos(0.0f, 0.103f, 0.0f);
+    DartsServer::BoardUpdatePacketBuilder t(b);
+    t.add_opcode(Code(Opcode::BoardUpdate));
+    t.add_number(5);
+    t.add_target(DartsServer::Target::MULTIPLY_3);
+    t.add_score(60);
+    t.add_bullDistance(0.103f);
+    t.add_playerIndex(1);
+    t.add_dartPos(&pos);
+    b.Finish(t.Finish());
+    return PacketFactory::Finish(b);
+}
+Bytes GameOverMessage() {
+    flatbuffers::FlatBufferBuilder b(PacketFactory::DefaultBufferBytes);
+    std::vector<flatbuffers::Offset<DartsServer::PlayerData>> players;
+    const DartsServer::Throw throws[3] = {{DartsServer::ThrowState::Score, 60, 0}, {DartsServer::ThrowState::Score, 50, 0},
+                                          {DartsServer::ThrowState::Missed, 0, 0}};
+    for (int i = 0; i < 2; ++i)
+        players.push_back(DartsServer::CreatePlayerData(b, i + 1, 110, false, b.CreateVectorOfStructs(throws, 3), 0,
+                                                        -1.0f, DartsServer::DisplayMode::Score, true));
+    const auto list = b.CreateVector(players);
+    b.Finish(DartsServer::CreateGameOverPacket(b, Code(Opcode::GameOver), DartsServer::GameOverType::Success, 1, 3, list));
+    return PacketFactory::Finish(b);
+}
+
+void BM_BuildSuccess(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(SuccessMessage());
+}
+void BM_BuildNewState(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(NewStateMessage());
+}
+void BM_BuildBoardUpdate(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(BoardUpdateMessage());
+}
+void BM_BuildGameOver(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(GameOverMessage());
+}
+
 void BM_BuildConnect(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(PacketFactory::MakeConnectBuffer(false, 42, "match-1234", "token-abcdef", "duel", false, 180));
@@ -95,6 +148,28 @@ void BM_ReadGameStateUpdate(benchmark::State& state) {
             for (const auto* th : *p->throwList()) sum += th->Score();
             for (const auto* d : *p->dartList()) sum += static_cast<int>(d->position().X());
         }
+        return sum;
+    });
+}
+void BM_ReadAbort(benchmark::State& state) {
+    ReadBench<Opcode::Abort>(state, PacketFactory::MakeAbortBuffer(), [](auto* t) { return t->opcode(); });
+}
+void BM_ReadPlayerReady(benchmark::State& state) {
+    ReadBench<Opcode::PlayerReady>(state, PacketFactory::MakePlayerReadyBuffer(), [](auto* t) { return t->playerId(); });
+}
+void BM_ReadSuccess(benchmark::State& state) {
+    ReadBench<Opcode::Success>(state, SuccessMessage(), [](auto* t) { return t->success(); });
+}
+void BM_ReadNewState(benchmark::State& state) {
+    ReadBench<Opcode::NewState>(state, NewStateMessage(), [](auto* t) { return t->playerId(); });
+}
+void BM_ReadBoardUpdate(benchmark::State& state) {
+    ReadBench<Opcode::BoardUpdate>(state, BoardUpdateMessage(), [](auto* t) { return t->score() + t->dartPos()->Y(); });
+}
+void BM_ReadGameOver(benchmark::State& state) {
+    ReadBench<Opcode::GameOver>(state, GameOverMessage(), [](auto* t) {
+        std::int64_t sum = t->winnerId();
+        for (const auto* p : *t->players()) sum += p->score() + p->throwList()->Get(0)->Score();
         return sum;
     });
 }
@@ -157,9 +232,19 @@ BENCHMARK(BM_BuildPlayerReady);
 BENCHMARK(BM_BuildPlayerUpdate);
 BENCHMARK(BM_BuildMatchSuccess);
 BENCHMARK(BM_BuildGameStateUpdate);
+BENCHMARK(BM_BuildSuccess);
+BENCHMARK(BM_BuildNewState);
+BENCHMARK(BM_BuildBoardUpdate);
+BENCHMARK(BM_BuildGameOver);
 BENCHMARK(BM_ReadConnect);
 BENCHMARK(BM_ReadKeepAlive);
 BENCHMARK(BM_ReadPlayerUpdate);
 BENCHMARK(BM_ReadMatchSuccess);
+BENCHMARK(BM_ReadAbort);
+BENCHMARK(BM_ReadPlayerReady);
+BENCHMARK(BM_ReadSuccess);
+BENCHMARK(BM_ReadNewState);
+BENCHMARK(BM_ReadBoardUpdate);
+BENCHMARK(BM_ReadGameOver);
 BENCHMARK(BM_ReadGameStateUpdate);
 BENCHMARK(BM_RoundTripLoopbackTls)->Iterations(5000)->UseRealTime();
