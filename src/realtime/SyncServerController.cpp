@@ -1,5 +1,7 @@
 #include "realtime/SyncServerController.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "realtime/PacketFactory.h"
 #include "realtime/TlsStream.h"
@@ -9,7 +11,9 @@ namespace Servers {
 namespace Log = Engine::Log;
 
 SyncServerController::SyncServerController(TLSConfiguration tls, int readTimeout)
-    : tlsConfiguration(std::move(tls)), readTimeoutMs(readTimeout > 0 ? readTimeout : ReadTimeoutMs) {}
+    : tlsConfiguration(std::move(tls)),
+      readTimeoutMs(readTimeout > 0 ? readTimeout : ReadTimeoutMs),
+      openTimeoutMs(std::max(readTimeoutMs, ReadTimeoutMs)) {}
 
 SyncServerController::~SyncServerController() {
     *alive = false;

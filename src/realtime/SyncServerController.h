@@ -50,7 +50,8 @@ public:
     Event UnknownError;
 
     // `readTimeoutMs`: milliseconds without data before the connection ends with
-    // ReceiveTimedOut; it also bounds the connect, handshake and each write.
+    // ReceiveTimedOut. Opening the connection and each write may take at least
+    // ReadTimeoutMs however short the read timeout is, so a busy machine still connects.
     explicit SyncServerController(TLSConfiguration tlsConfiguration, int readTimeoutMs = ReadTimeoutMs);
     ~SyncServerController();
     SyncServerController(const SyncServerController&) = delete;
@@ -94,6 +95,7 @@ private:
 
     TLSConfiguration tlsConfiguration;
     int readTimeoutMs;
+    int openTimeoutMs;  // connect, handshake, each write
     std::shared_ptr<TlsStream> client;  // main thread only; the threads hold their own reference
     std::thread receivePacketsThread;   // joins the send thread it starts before it ends
     SafeQueue<Bytes> receivePacketsQueue;

@@ -81,7 +81,7 @@ void SyncServerController::ReceivePacketsThread(std::shared_ptr<TlsStream> strea
         // 1. The socket.
         const auto opened = args.Port == 0 || args.Port > 65535
                                 ? (error = "the port is out of range", TlsStream::Status::Failed)
-                                : stream->ConnectTcp(args.Url, static_cast<std::uint16_t>(args.Port), readTimeoutMs,
+                                : stream->ConnectTcp(args.Url, static_cast<std::uint16_t>(args.Port), openTimeoutMs,
                                                      error);
         if (opened == TlsStream::Status::Cancelled) return;
         if (opened != TlsStream::Status::Ok) {
@@ -101,7 +101,7 @@ void SyncServerController::ReceivePacketsThread(std::shared_ptr<TlsStream> strea
 
         // 3. Authenticate the server.
         const std::string& serverName = tlsConfiguration.TargetHost().empty() ? args.Url : tlsConfiguration.TargetHost();
-        if (const auto s = stream->HandshakeClient(serverName, readTimeoutMs, error); s != TlsStream::Status::Ok) {
+        if (const auto s = stream->HandshakeClient(serverName, openTimeoutMs, error); s != TlsStream::Status::Ok) {
             if (s == TlsStream::Status::Cancelled) return;
             Post(&SyncServerController::InvalidServer);
             HandleFailure(kindOf(s), args, error);
@@ -120,7 +120,7 @@ void SyncServerController::ReceivePacketsThread(std::shared_ptr<TlsStream> strea
                               std::to_string(MaxMessageBytes) + " a message may have");
             return;
         }
-        if (const auto s = stream->Write(hello, readTimeoutMs, error); s != TlsStream::Status::Ok) {
+        if (const auto s = stream->Write(hello, openTimeoutMs, error); s != TlsStream::Status::Ok) {
             if (s == TlsStream::Status::Cancelled) return;
             Post(&SyncServerController::ServerHandshakeFailed);
             HandleFailure(kindOf(s), args, error);
@@ -180,7 +180,7 @@ void SyncServerController::SendPacketsBlocking(TlsStream& stream) {
         sendPacketsPending.Reset();
         if (sendPacketsQueue.TryDequeueAll(batch)) {
             for (const Bytes& message : batch) {
-                const auto s = stream.Write(message, readTimeoutMs, error);
+                const auto s = stream.Write(message, openTimeoutMs, error);
                 if (s == TlsStream::Status::Cancelled) return;
                 if (s != TlsStream::Status::Ok) {
                     Log::Infof("SendPacketsBlocking: stream.Write exception: {0}", error);

@@ -130,7 +130,7 @@ TEST_F(SyncServerControllerTest, ASilentServerEndsTheConnectionWithReceiveTimedO
     EventLog log;
     log.Watch(link);
     link.Connect(Args(silent.Port(), 101));
-    ASSERT_TRUE(RunUntil([&] { return log.Saw("ReceiveTimedOut"); }, std::chrono::seconds(3)));
+    ASSERT_TRUE(RunUntil([&] { return log.Saw("ReceiveTimedOut"); }));
     EXPECT_EQ(log.seen, (std::vector<std::string>{"Connecting", "Connected", "ReceiveTimedOut"}));
     ASSERT_TRUE(RunUntil([&] { return !link.IsConnected(); }));
 }
