@@ -2,6 +2,8 @@
 // small scripted servers for what the game server never does (stay silent,
 // send too much, echo a burst).
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -106,6 +108,39 @@ TEST_F(SyncServerControllerTest, RefusesAServerWithoutThePinnedKey) {
               errors.end());
     EXPECT_FALSE(link.IsConnected());
     listener.Dispose();
+}
+
+// A certificate the system trusts, for the right name, needs no pin; for another name the pin decides.
+TEST_F(SyncServerControllerTest, TrustsAValidCertificateAndPinsOnlyAsAFallback) {
+    const std::string folder = ::testing::TempDir() + "sync-trust-" + std::to_string(::getpid());
+    SyncGameServer::ListenerSettings listen;
+    listen.port = 0;
+    server = std::make_unique<SyncGameServer::SyncListener>(listen, SyncGameServer::HubSettings{},
+                                                             SyncGameServer::DevelopmentContextIn(folder));
+    // The development certificate becomes the only trusted one.
+    const char* previous = std::getenv("SSL_CERT_FILE");
+    const std::string saved = previous ? previous : "";
+    setenv("SSL_CERT_FILE", (folder + "/dev-cert.pem").c_str(), 1);
+    const struct {
+        const char* what;
+        std::string key, name;
+        const char* outcome;
+    } cases[] = {{"trusted, no pin", "", "localhost", "Connected"},
+                 {"trusted, wrong pin", "00", "localhost", "Connected"},
+                 {"wrong name, no pin", "", "elsewhere.example", "InvalidServer"},
+                 {"wrong name, right pin", server->PinnedKey(), "elsewhere.example", "Connected"}};
+    for (const auto& c : cases) {
+        Servers::SyncServerController link(Servers::TLSConfiguration(c.key, c.name));
+        EventLog log;
+        log.Watch(link);
+        link.Connect(Args(server->Port(), 101));
+        ASSERT_TRUE(RunUntil([&] { return log.Saw("Connected") || log.Saw("UnknownError"); })) << c.what;
+        EXPECT_TRUE(log.Saw(c.outcome)) << c.what;
+        link.Disconnect();
+    }
+    if (previous) setenv("SSL_CERT_FILE", saved.c_str(), 1);
+    else unsetenv("SSL_CERT_FILE");
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SyncServerControllerTest, RefusedSocketRaisesOnlyItsEvent) {
