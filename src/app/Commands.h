@@ -31,6 +31,7 @@ public:
     // `given` runs when the option appears on the command line.
     virtual void Add(const std::string& name, std::int64_t& target, const std::string& help,
                      std::function<void()> given = {}) = 0;
+    virtual void Add(const std::string& name, std::uint32_t& target, const std::string& help) = 0;
     virtual void Add(const std::string& name, double& target, const std::string& help) = 0;
     virtual void Add(const std::string& name, float& target, const std::string& help) = 0;
     // A value outside [min, max] is refused with the parser's message.

@@ -22,6 +22,9 @@ public:
         auto* option = cli_.add_option(name, target, help);
         if (given) option->each([given](const std::string&) { given(); });
     }
+    void Add(const std::string& name, std::uint32_t& target, const std::string& help) override {
+        cli_.add_option(name, target, help);
+    }
     void Add(const std::string& name, double& target, const std::string& help) override {
         cli_.add_option(name, target, help);
     }

@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/platform/headless/FreeTypeFontRasterizer.h"
+#include "engine/platform/headless/PngImageCodec.h"
 
 namespace Engine {
 
@@ -17,10 +19,10 @@ std::unique_ptr<KeyValueBackend> HeadlessPlatform::OpenKeyValueBackend(const std
 }
 
 std::unique_ptr<FontRasterizer> HeadlessPlatform::CreateFontRasterizer() {
-    return std::make_unique<NullFontRasterizer>();
+    return std::make_unique<FreeTypeFontRasterizer>();
 }
 
-std::unique_ptr<ImageCodec> HeadlessPlatform::CreateImageCodec() { return std::make_unique<NullImageCodec>(); }
+std::unique_ptr<ImageCodec> HeadlessPlatform::CreateImageCodec() { return std::make_unique<PngImageCodec>(); }
 
 std::unique_ptr<Audio::AudioOutput> HeadlessPlatform::OpenAudioOutput(Audio::AudioMixer&, std::string& error) {
     error = "no sound device in a headless run";

@@ -1,8 +1,10 @@
 #pragma once
-// The platform of runs without a device: no network (requests fail as network
-// errors), values kept in memory, no fonts, images or sound, a steady clock,
-// URLs and the clipboard only noted. Tests that need the real network or disk
-// use Native::NativePlatform, which replaces those two.
+// The platform of runs without a device, on a desktop host (tests, CI, the
+// headless commands): no network (requests fail as network errors), values
+// kept in memory, real fonts (FreeType) and PNG images (libpng) so that text
+// and sprites lay out as in the window, no sound, a steady clock, URLs and the
+// clipboard only noted. Tests that need the real network or disk use
+// Native::NativePlatform, which replaces those two.
 #include <string>
 
 #include "engine/platform/Platform.h"
