@@ -80,7 +80,14 @@ int RunWindowMatch(const MatchWindowOptions& o) {
     Engine::SceneRenderer renderer(runtime, *device);
 
     Darts::PendingMatchServices services;
-    Darts::MatchScene scene = Darts::BuildMatchScene(runtime, services.Ports(), Darts::Visuals::MakeMatchDressing());
+    Darts::MatchScene scene;
+    try {
+        const Engine::SceneDocument document = Darts::LoadMatchDocument(runtime);
+        scene = Darts::BuildMatchScene(runtime, document, services.Ports(), Darts::Visuals::MakeMatchDressing(document));
+    } catch (const Engine::SceneDocumentError& e) {
+        std::fprintf(stderr, "darts: cannot build the match scene: %s\n", e.what());
+        return 1;
+    }
     Darts::GameController& gc = *scene.controller;
     services.Attach(gc);
     Darts::Visuals::AddMatchSurroundings(runtime.GetScene(), gc, services.Clock());

@@ -199,9 +199,6 @@ void GameController::Update() {
             }
             AimStep();
             break;
-        case State::THROW:
-            if (Dart* dart = currentDart.Get(); dart && !dart->IsFlying()) EvaluateThrow();
-            break;
         case State::SYNC_GAME: SyncAimStep(); break;
         default: break;
     }
@@ -210,14 +207,14 @@ void GameController::Update() {
 void GameController::LogEvent(const std::string& name) { ports.analytics->LogEvent(name); }
 void GameController::LogEvent(const std::string& name, float value) { ports.analytics->LogEvent(name, value); }
 
-void GameController::Play(const std::string& clip) {
+void GameController::PlaySound(const std::string& clip) {
     if (!clip.empty()) ports.audio->PlaySoundEffect(clip, 1, 0, 1, 0, false);
 }
 
-void GameController::PlayAny(const std::vector<std::string>& clips) {
-    if (clips.empty()) return;
+std::string GameController::PickSound(const std::vector<std::string>& clips) {
+    if (clips.empty()) return "";
     std::uniform_int_distribution<std::size_t> pick(0, clips.size() - 1);
-    Play(clips[pick(soundRandom)]);
+    return clips[pick(soundRandom)];
 }
 
 }  // namespace Darts

@@ -19,6 +19,7 @@
 
 namespace Darts {
 
+class Dart;
 class GameController;
 
 struct TouchStep {
@@ -34,6 +35,15 @@ struct ThrowPlan {
     float speedValue = 0, sideValue = 0;
 };
 
+// Where a dart may be dragged and how far it flies, all in world units, as the
+// match scene sets them (GameController's drag limits, the dart's zDist).
+struct ThrowArea {
+    float boardY = 0;
+    float dragLimitX = 0, dragBelowBoard = 0, dragAboveBoard = 0;
+    float zDist = 0;
+    static ThrowArea Of(const GameController& controller, const Dart& dart);
+};
+
 class PlayerBot {
 public:
     static constexpr int DRAG_FRAMES = 10;
@@ -42,8 +52,8 @@ public:
     static constexpr float FLICK_STEP = 0.03f;  // world units upwards per flick frame
 
     // Touches that move a dart resting at `dartPos` so that it lands on `target`
-    // (x-y on the board plane), with `side` in -1..1, at a fixed frame time.
-    static ThrowPlan PlanThrow(const glm::vec3& dartPos, const glm::vec2& target, float boardY, float side,
+    // (x-y on the board plane), with `side` in -1..1, at a fixed frame time in seconds.
+    static ThrowPlan PlanThrow(const glm::vec3& dartPos, const glm::vec2& target, const ThrowArea& area, float side,
                                float frameTime);
     // The centre of the field a rule asks for, in world x-y.
     static glm::vec2 RuleTarget(const Board& board, const RuleInfo& rule);

@@ -170,7 +170,7 @@ protected:
         EXPECT_TRUE(UntilAimReady());
         Darts::Dart* dart = gc->CurrentDart();
         const auto plan = Darts::PlayerBot::PlanThrow(dart->transform().Position(), target,
-                                                      board->transform().Position().y, side, DT);
+                                                      Darts::ThrowArea::Of(*gc, *dart), side, DT);
         const std::size_t before = gc->Results().size();
         Perform(plan.steps);
         EXPECT_TRUE(RunUntil([&] { return gc->Results().size() > before; }, 5.0f));

@@ -29,7 +29,7 @@ TEST_F(DartTest, LandsExactlyOnTheAnalyticPointWhenAFrameCrossesTheBoard) {
     rt.Step(DT);
     int landed = 0;
     d.Throw(5.6f, 1.0f, 11.4f, [&] { ++landed; });
-    const glm::vec3 expected = Dart::LandingPoint({0.05f, -0.3f, -2.4f}, 5.6f, 1.0f, 11.4f);
+    const glm::vec3 expected = Dart::LandingPoint({0.05f, -0.3f, -2.4f}, 5.6f, 1.0f, 11.4f, d.zDist);
     // Long frames: the path crosses the plane far between two of them.
     glm::quat lastRotation = d.transform().Rotation();
     for (int i = 0; i < 10 && d.IsFlying(); ++i) {
@@ -190,7 +190,7 @@ TEST_F(DartTest, ThrownWhileRisingInItFliesFromWhereItIsAndStillGrowsToFullSize)
     ASSERT_LT(d.MainScale(), 0.5f);
     const glm::vec3 from = d.transform().Position();
     ASSERT_LT(from.y, -0.3f) << "still below where it rises to";
-    const glm::vec3 expected = Dart::LandingPoint(from, 5.6f, 0.0f, 11.4f);
+    const glm::vec3 expected = Dart::LandingPoint(from, 5.6f, 0.0f, 11.4f, d.zDist);
     d.Throw(5.6f, 0.0f, 11.4f);
     rt.Step(DT);
     EXPECT_GT(d.transform().Position().z, -2.4f + 0.05f) << "the rise does not hold it back";

@@ -195,7 +195,7 @@ TEST_F(MatchTest, TheClockRunningOutMidFlightEndsTheMatchAtTheNextAim) {
     EXPECT_FALSE(gc->IsTimeOut());
     Darts::Dart* dart = gc->CurrentDart();
     const auto plan = Darts::PlayerBot::PlanThrow(dart->transform().Position(), RuleField(),
-                                                  board->transform().Position().y, 0.0f, DT);
+                                                  Darts::ThrowArea::Of(*gc, *dart), 0.0f, DT);
     Perform(plan.steps);
     ASSERT_EQ(gc->CurrentState.Value(), State::THROW);
     ASSERT_TRUE(RunUntil([&] { return gc->IsTimeOut(); }, 1.0f));

@@ -1,7 +1,7 @@
 #pragma once
 // The objects of the match scene by name, and the hook through which a
-// renderer dresses them with meshes. Built by BuildMatchScene (MatchScene.h);
-// every number of the layout is in MatchLayout.h.
+// renderer dresses them with meshes. Built by BuildMatchScene (MatchScene.h)
+// from the scene document assets/data/scenes/match.json, which holds every number.
 //
 // Scene tree (names exact; "(MeshRenderer)" means an Engine::MeshRenderer whose
 // mesh is null headless and whose Material carries "_BaseColor"; hit
