@@ -30,6 +30,9 @@ struct BuildContext {
     const TemplateRegistry* templates;
     Scene& scene;
     std::vector<GameObject*> roots;
+    // Names a reference may start with: each top-level node's own, and for one
+    // built from a template of the document also the template's root name.
+    std::vector<std::pair<std::string, GameObject*>> rootNames;
     mutable std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> resources;
 };
 
@@ -137,8 +140,8 @@ GameObject& PropertyValue::Reference() const {
     const std::string path = String();
     const auto slash = path.find('/');
     const std::string head = path.substr(0, slash);
-    for (GameObject* root : context_->roots) {
-        if (root->Name() != head) continue;
+    for (const auto& [name, root] : context_->rootNames) {
+        if (name != head) continue;
         if (slash == std::string::npos) return *root;
         if (GameObject* child = root->FindChild(std::string_view(path).substr(slash + 1))) return *child;
     }
@@ -274,6 +277,7 @@ public:
             if (top) Deactivate(*object);
         }
         if (top && !inlined) ctx_.roots.push_back(object);
+        if (top) ctx_.rootNames.emplace_back(name, object);
 
         if (auto a = node.find("active"); a != node.end()) {
             if (!a->is_boolean()) Throw(where + ": active", "expected true or false");
@@ -390,7 +394,7 @@ const std::string& SceneDocument::File() const { return data_->file; }
 std::vector<GameObject*> SceneDocument::Build(Scene& scene, const ComponentFactory& factory,
                                               const TemplateRegistry* templates, const BeforeWake& beforeWake,
                                               const std::vector<std::string>& only) const {
-    BuildContext ctx{data_->file, data_->json, factory, templates, scene, {}, {}};
+    BuildContext ctx{data_->file, data_->json, factory, templates, scene, {}, {}, {}};
     Builder builder(ctx);
     auto wanted = [&only](const Json& node) {
         if (only.empty()) return true;
@@ -411,7 +415,7 @@ GameObject& SceneDocument::Instantiate(const std::string& name, Scene& scene, Tr
                                        const BeforeWake& beforeWake) const {
     const Json* node = FindTemplate(data_->json, name);
     if (!node) throw SceneDocumentError(data_->file + ": no template \"" + name + "\"");
-    BuildContext ctx{data_->file, data_->json, factory, templates, scene, {}, {}};
+    BuildContext ctx{data_->file, data_->json, factory, templates, scene, {}, {}, {}};
     Builder builder(ctx);
     GameObject& root = builder.Node(*node, parent, "", true);
     builder.SetProperties();
