@@ -28,7 +28,10 @@ public:
     // Every counted second with the seconds left (the HUD shows it and ticks from 10 on).
     Engine::Rx::Subject<int> Counted;
 
-    // The HUD's clock text: "<mspace=\"40em\">3:00</mspace>".
+    // The one text of the match clock, minutes and seconds: "3:00", "0:09";
+    // never below "0:00".
+    static std::string ClockDigits(int secondsLeft);
+    // The HUD's clock text, the digits evenly spaced: "<mspace=\"40em\">3:00</mspace>".
     static std::string FormatClock(int secondsLeft);
 
 protected:

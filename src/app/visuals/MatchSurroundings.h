@@ -4,6 +4,7 @@
 // readout of the match.
 namespace Engine {
 class Scene;
+class SceneDocument;
 }
 
 namespace Darts {
@@ -20,6 +21,9 @@ struct Surroundings {
     MatchReadout* readout = nullptr;
 };
 
-Surroundings AddMatchSurroundings(Engine::Scene& scene, GameController& controller, MatchClock* clock);
+// The readout comes from the template "MatchReadout" of the match `document`
+// (borrowed for the call); throws Engine::SceneDocumentError when it is missing.
+Surroundings AddMatchSurroundings(Engine::Scene& scene, const Engine::SceneDocument& document,
+                                  GameController& controller, MatchClock* clock);
 
 }  // namespace Darts::Visuals
