@@ -96,8 +96,7 @@ int RunWindowMatch(const MatchWindowOptions& o) {
     const std::int64_t seed = o.seedGiven ? o.seed : static_cast<std::int64_t>(std::random_device{}()) << 16 ^
                                                           static_cast<std::int64_t>(std::random_device{}());
     Engine::Log::Info("MATCH SEED: " + std::to_string(seed));
-    Tandrel::Tournaments::RandomGenerator random(seed);
-    gc.SetRuleGenerator(random);
+    gc.SetRuleGenerator(Tandrel::Tournaments::RandomGenerator(seed));
 
     if (o.autoplay) {
         auto& bot = runtime.GetScene().CreateObject("PlayerBot").AddComponent<Darts::PlayerBotDriver>();

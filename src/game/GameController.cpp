@@ -34,9 +34,15 @@ void GameController::Init() {
     Engine::Instance<Settings>();
 }
 
-void GameController::SetPorts(const MatchPorts& p) {
+Engine::Rx::Subscription GameController::SetPorts(const MatchPorts& p) {
     if (auto missing = p.Missing()) throw std::invalid_argument("GameController: no " + *missing + " port");
     ports = p;
+    const std::uint64_t binding = ++portsBinding;
+    Engine::Ref<GameController> self = this;
+    return Engine::Rx::Subscription([self, binding] {
+        // Only the binding that set the ports takes them away again.
+        if (self && self->portsBinding == binding) self->ports = {};
+    });
 }
 
 void GameController::RequirePorts() const {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -68,12 +69,16 @@ public:
     // from dragBelowBoard below to dragAboveBoard above the board's centre.
     float dragLimitX = 0, dragBelowBoard = 0, dragAboveBoard = 0;
 
-    // Where the match reaches the services below the game; all of them are required.
-    void SetPorts(const MatchPorts& ports);
+    // Where the match reaches the services below the game; all of them are
+    // required (a gap throws, naming the port). The services are borrowed: they
+    // must outlive the returned binding, and when it is disposed or destroyed
+    // the controller lets go of them and refuses to run again until it is
+    // given ports anew. Main thread.
+    [[nodiscard]] Engine::Rx::Subscription SetPorts(const MatchPorts& ports);
     const MatchPorts& Ports() const { return ports; }
     // The rule generator of this match, seeded by whoever started it (the
-    // backend's seed); the controller only draws from it.
-    void SetRuleGenerator(Tandrel::Tournaments::RandomGenerator& random) { this->random = &random; }
+    // backend's seed); the controller keeps its own copy and only draws from it.
+    void SetRuleGenerator(Tandrel::Tournaments::RandomGenerator generator) { random = generator; }
     // Starts a match: fresh results, then the intro.
     void BeginMatch();
 
@@ -161,7 +166,8 @@ private:
     Engine::Camera* MainCamera() const;
 
     MatchPorts ports;
-    Tandrel::Tournaments::RandomGenerator* random = nullptr;
+    std::uint64_t portsBinding = 0;  // counts SetPorts calls; see SetPorts
+    std::optional<Tandrel::Tournaments::RandomGenerator> random;
     std::mt19937 soundRandom{20240601u};  // sound choice only; never the rule generator
 
     // aiming

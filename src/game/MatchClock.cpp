@@ -10,6 +10,8 @@
 
 namespace Darts {
 
+void MatchClock::SetController(GameController& c) { controller = &c; }
+
 void MatchClock::StartClock() {
     running = true;
     elapsed = 0;

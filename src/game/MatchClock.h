@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/rx/Subject.h"
 
 namespace Darts {
@@ -16,7 +17,8 @@ class MatchClock : public Engine::Component {
 public:
     static constexpr int ROUND_TIME = 180;
 
-    void SetController(GameController* controller) { this->controller = controller; }
+    // The controller told of every counted second; a controller that is gone is no longer told.
+    void SetController(GameController& controller);
 
     // From 0 elapsed seconds; the first count (180 left) is told at once.
     void StartClock();
@@ -40,7 +42,7 @@ protected:
 private:
     void Count(int e);
 
-    GameController* controller = nullptr;
+    Engine::Ref<GameController> controller;
     bool running = false;
     double elapsed = 0;
     int lastCounted = -1;

@@ -37,9 +37,15 @@ void Settings::ResetThrowParameters() {
     MaxDist = 0.15f;
 }
 
-void Settings::SetServices(IAudioSettings* audioSettings, IBannerAds* bannerAds) {
+Engine::Rx::Subscription Settings::SetServices(IAudioSettings* audioSettings, IBannerAds* bannerAds) {
     audio = audioSettings;
     ads = bannerAds;
+    const std::uint64_t binding = ++servicesBinding;
+    return Engine::Rx::Subscription([binding] {
+        if (servicesBinding != binding) return;  // set again since: the newer services stay
+        audio = nullptr;
+        ads = nullptr;
+    });
 }
 
 Settings& Settings::Get() {
@@ -63,11 +69,11 @@ void Settings::Init() {
     ResetThrowParameters();
 
     const auto& resources = Engine::Runtime::Current().GetResources();
-    std::string version = "0.0";
+    std::string number = "0.0";
     if (auto text = resources.LoadText("VersionInfo")) {
         auto info = nlohmann::json::parse(*text, nullptr, false);
         if (info.is_object() && info.contains("version") && info["version"].is_string())
-            version = info["version"].get<std::string>();
+            number = info["version"].get<std::string>();
     }
     std::string build = "0";
     if (auto text = resources.LoadText("BuildManifest")) {
@@ -77,7 +83,7 @@ void Settings::Init() {
             build = n.is_string() ? n.get<std::string>() : (n.is_number() ? n.dump() : "0");
         }
     }
-    mVersion = version + " (" + build + ")";
+    version = number + " (" + build + ")";
 
     isFirstTimePlayer = Store().GetInt("FIRSTTIME", 1) == 1;
     Store().SetInt("FIRSTTIME", 0);
@@ -195,7 +201,7 @@ void Settings::SetAdsRemoved(bool value) {
     Flush();
 }
 
-std::string Settings::Version() { return Get().mVersion; }
+std::string Settings::Version() { return Get().version; }
 
 const std::map<std::string, std::string>& Settings::LanguageToLocale() {
     static const std::map<std::string, std::string> table = {
@@ -212,11 +218,11 @@ std::string Settings::Locale() {
 
 const Engine::Culture& Settings::Culture() {
     const std::string locale = Locale();
-    if (!mCultureInfo || locale != mCultureLocale) {
-        mCultureLocale = locale;
-        mCultureInfo = std::make_unique<Engine::Culture>(locale);
+    if (!cultureInfo || locale != cultureLocale) {
+        cultureLocale = locale;
+        cultureInfo = std::make_unique<Engine::Culture>(locale);
     }
-    return *mCultureInfo;
+    return *cultureInfo;
 }
 
 void Settings::SaveSettings(bool userChangedQuality) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Instance.h"
+#include "engine/rx/Subscription.h"
 #include "engine/device/Culture.h"
 #include "game/SettingsPorts.h"
 
@@ -44,8 +45,10 @@ public:
     static inline float MaxDist = 0.15f;
     static void ResetThrowParameters();
 
-    // Where volume and banner changes go; null until those services exist.
-    static void SetServices(IAudioSettings* audio, IBannerAds* ads);
+    // Where volume and banner changes go (either may be null: that change then
+    // goes nowhere). Both are borrowed until the returned binding is disposed
+    // or destroyed, which takes them away again. Main thread.
+    [[nodiscard]] static Engine::Rx::Subscription SetServices(IAudioSettings* audio, IBannerAds* ads);
 
     static float EffectsVolume();
     static void SetEffectsVolume(float value);
@@ -97,13 +100,14 @@ private:
     static void Flush();
 
     std::optional<nlohmann::json> preferences;
-    std::string mVersion;
+    std::string version;
 
     static inline bool isFirstTimePlayer = true;
     static inline IAudioSettings* audio = nullptr;
     static inline IBannerAds* ads = nullptr;
-    static inline std::string mCultureLocale;
-    static inline std::unique_ptr<Engine::Culture> mCultureInfo;
+    static inline std::uint64_t servicesBinding = 0;  // counts SetServices calls
+    static inline std::string cultureLocale;
+    static inline std::unique_ptr<Engine::Culture> cultureInfo;
 };
 
 }  // namespace Darts

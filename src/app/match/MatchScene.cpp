@@ -56,7 +56,7 @@ MatchScene BuildMatchScene(Engine::Runtime& runtime, const Engine::SceneDocument
     out.controller = &RequiredComponent<GameController>(roots, N::GAME_CONTROLLER, document.File());
     out.stage = &RequiredComponent<Stage>(roots, N::STAGE, document.File());
     // The controller has woken; it starts with the first frame, by when it must have its ports.
-    out.controller->SetPorts(ports);
+    out.portsBinding = out.controller->SetPorts(ports);
     return out;
 }
 

@@ -27,6 +27,8 @@ struct MatchScene {
     Board* board = nullptr;
     GameController* controller = nullptr;
     Stage* stage = nullptr;
+    // Holds the controller's ports; the match's services must outlive it.
+    Engine::Rx::Subscription portsBinding;
 };
 
 // The match document from the runtime's assets; throws Engine::SceneDocumentError when missing or malformed.

@@ -207,8 +207,7 @@ TEST(WindowMatch, MouseFlickLandsWhereTheDragAndFlickSay) {
         Darts::BuildMatchScene(rt, document, services.Ports(), Darts::Visuals::MakeMatchDressing(document));
     Darts::GameController& gc = *scene.controller;
     services.Attach(gc);
-    Tandrel::Tournaments::RandomGenerator random(5);
-    gc.SetRuleGenerator(random);
+    gc.SetRuleGenerator(Tandrel::Tournaments::RandomGenerator(5));
     rt.Step();
     gc.BeginMatch();
     ASSERT_TRUE(rt.RunUntil(
