@@ -1,4 +1,5 @@
 #include "game/Board.h"
+#include "game/Fault.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -20,11 +21,7 @@ template <class T>
 T& Required(Engine::GameObject& board, std::string_view name) {
     Engine::GameObject* child = board.FindChild(name);
     T* c = child ? child->GetComponent<T>() : nullptr;
-    if (!c) {
-        const std::string msg = "Board: missing \"" + std::string(name) + "\"";
-        Engine::Log::Error(msg);
-        throw std::runtime_error(msg);
-    }
+    if (!c) Fault("Board: missing \"" + std::string(name) + "\"");
     return *c;
 }
 
@@ -134,7 +131,7 @@ void Board::SetHighlight(int numberIndex, Target target, int step) {
         case Target::MULTIPLY_2:
         case Target::MULTIPLY_3: {
             BoardHighlight* field = Field(target, numberIndex);
-            if (!field) throw std::out_of_range("SetHighlight: no segment " + std::to_string(numberIndex));
+            if (!field) Fault("Board: no segment " + std::to_string(numberIndex) + " to highlight");
             field->SetActive(true);
             break;
         }

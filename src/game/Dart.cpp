@@ -1,4 +1,5 @@
 #include "game/Dart.h"
+#include "game/Fault.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,17 +22,16 @@ void Dart::Awake() {
     if (Engine::GameObject* t = gameObject().FindChild(SceneNames::DART_TRAIL)) trail = t->GetComponent<Engine::TrailRenderer>();
     renderParent = gameObject().FindChild(SceneNames::DART_RENDER_PARENT);
     if (!grabber || !trail || !renderParent) {
-        Engine::Log::Error(std::string("Dart: missing \"") +
-                           std::string(!grabber ? SceneNames::DART_GRABBER
-                                                : !trail ? SceneNames::DART_TRAIL : SceneNames::DART_RENDER_PARENT) +
-                           "\"");
+        Fault(std::string("Dart: missing \"") +
+              std::string(!grabber ? SceneNames::DART_GRABBER
+                                   : !trail ? SceneNames::DART_TRAIL : SceneNames::DART_RENDER_PARENT) +
+              "\"");
     }
-    if (trail) trail->emitting = false;
+    trail->emitting = false;
     allowGrabber = true;
     updates.clear();
     renderers.clear();
-    if (renderParent)
-        for (Engine::Renderer* r : renderParent->GetComponentsInChildren<Engine::Renderer>(true)) renderers.emplace_back(r);
+    for (Engine::Renderer* r : renderParent->GetComponentsInChildren<Engine::Renderer>(true)) renderers.emplace_back(r);
 }
 
 void Dart::Start() {
@@ -71,7 +71,7 @@ glm::vec3 Dart::LandingPoint(const glm::vec3& start, float angleX, float angleY,
 }
 
 void Dart::Throw(float angleX, float angleY, float v0) {
-    if (!(zDist > 0)) throw std::logic_error("Dart: no throw distance (zDist) from the scene");
+    if (!(zDist > 0)) Fault("Dart: no throw distance (zDist) from the scene");
     hitCallback = nullptr;
     allowGrabber = false;
     ShowGrabber(false);

@@ -1,6 +1,7 @@
 // The match state machine: entry actions, timed continuations and the
 // per-frame work of the aiming and throwing states.
 #include "game/GameController.h"
+#include "game/Fault.h"
 
 #include <stdexcept>
 
@@ -35,7 +36,7 @@ void GameController::Init() {
 }
 
 Engine::Rx::Subscription GameController::SetPorts(const MatchPorts& p) {
-    if (auto missing = p.Missing()) throw std::invalid_argument("GameController: no " + *missing + " port");
+    if (auto missing = p.Missing()) Fault("GameController: no " + *missing + " port");
     ports = p;
     const std::uint64_t binding = ++portsBinding;
     Engine::Ref<GameController> self = this;
@@ -46,25 +47,18 @@ Engine::Rx::Subscription GameController::SetPorts(const MatchPorts& p) {
 }
 
 void GameController::RequirePorts() const {
-    if (auto missing = ports.Missing()) {
-        const std::string msg = "GameController: no " + *missing + " port";
-        Engine::Log::Error(msg);
-        throw std::logic_error(msg);
-    }
+    if (auto missing = ports.Missing()) Fault("GameController: no " + *missing + " port");
 }
 
 void GameController::Start() {
     RequirePorts();
-    if (!board) {
-        Engine::Log::Error("GameController: missing \"Board\"");
-        throw std::logic_error("GameController: missing \"Board\"");
-    }
+    if (!board) Fault("GameController: missing \"Board\"");
     darts.clear();
     SetState(State::TITLE);
 }
 
 void GameController::BeginMatch() {
-    if (!random) throw std::logic_error("GameController: a match needs its rule generator");
+    if (!random) Fault("GameController: a match needs its rule generator");
     perfectCounter = 0;
     CurrentGameMode = GameMode::BONUS_ATTACK;
     results.clear();

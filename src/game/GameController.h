@@ -110,7 +110,7 @@ public:
 
     // --- aiming --------------------------------------------------------------
     bool HandleInput();
-    Dart* SpawnDart(int index, const glm::vec3& startOffset);
+    Dart& SpawnDart(int index, const glm::vec3& startOffset);
     void ClearDarts(bool immediate);
     void ClearDart(Engine::GameObject* dart, bool immediate);
     Dart* CurrentDart() const { return currentDart.Get(); }
@@ -163,7 +163,7 @@ private:
     void EndContinuation();
     void After(float seconds, std::function<void()> action);
     void RequirePorts() const;
-    Engine::Camera* MainCamera() const;
+    Engine::Camera& MainCamera() const;
 
     MatchPorts ports;
     std::uint64_t portsBinding = 0;  // counts SetPorts calls; see SetPorts

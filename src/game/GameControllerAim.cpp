@@ -7,31 +7,28 @@
 #include "engine/core/Runtime.h"
 #include "engine/math/MathUtil.h"
 #include "game/GameController.h"
+#include "game/Fault.h"
 #include "game/Settings.h"
 #include "game/ThrowLaunch.h"
 #include "support/Tween.h"
 
 namespace Darts {
 
-Engine::Camera* GameController::MainCamera() const {
+Engine::Camera& GameController::MainCamera() const {
     Engine::Camera* cam = Engine::Camera::Main();
-    if (!cam) Engine::Log::Error("GameController: no main camera");
-    return cam;
+    if (!cam) Fault("GameController: no main camera");
+    return *cam;
 }
 
-Dart* GameController::SpawnDart(int index, const glm::vec3& startOffset) {
-    if (index < 0 || index >= static_cast<int>(dartTemplates.size())) {
-        Engine::Log::Error("GameController: no dart template " + std::to_string(index));
-        return nullptr;
-    }
+Dart& GameController::SpawnDart(int index, const glm::vec3& startOffset) {
+    if (index < 0 || index >= static_cast<int>(dartTemplates.size()))
+        Fault("GameController: no dart template " + std::to_string(index));
     Engine::GameObject* object =
         Engine::Runtime::Current().Templates().Instantiate(dartTemplates[static_cast<std::size_t>(index)], scene());
     Dart* dart = object ? object->GetComponent<Dart>() : nullptr;
     if (!dart) {
-        Engine::Log::Error("GameController: template \"" + dartTemplates[static_cast<std::size_t>(index)] +
-                           "\" gives no dart");
         if (object) scene().DestroyImmediate(*object);
-        return nullptr;
+        Fault("GameController: template \"" + dartTemplates[static_cast<std::size_t>(index)] + "\" gives no dart");
     }
     const glm::vec3 p = board->transform().Position() + glm::vec3(0.0f, -0.1f, 0.0f) + startOffset;
     object->transform().SetPosition({p.x, p.y, transform().Position().z});
@@ -42,7 +39,7 @@ Dart* GameController::SpawnDart(int index, const glm::vec3& startOffset) {
     dragColliders.clear();
     for (Engine::Collider* c : object->GetComponentsInChildren<Engine::Collider>(true)) dragColliders.emplace_back(c);
     darts.emplace_back(object);
-    return dart;
+    return *dart;
 }
 
 void GameController::ClearDarts(bool immediate) {
@@ -75,8 +72,7 @@ void GameController::ClearDart(Engine::GameObject* dart, bool immediate) {
 
 bool GameController::HandleInput() {
     if (ports.ui->IsPresentationRunning()) return false;
-    Engine::Camera* cam = MainCamera();
-    if (!cam) return false;
+    Engine::Camera* cam = &MainCamera();
     const Engine::Input& input = Engine::Runtime::Current().GetInput();
     const glm::vec3 w = cam->ScreenToWorldPoint(glm::vec3(input.PointerPosition(), 0.0f));
     Dart* dart = currentDart.Get();

@@ -6,11 +6,12 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "game/GameController.h"
+#include "game/Fault.h"
 
 namespace Darts {
 
 void GameController::PrepareRule(int step, std::function<void()> callback) {
-    if (!random) throw std::logic_error("GameController: no rule generator");
+    if (!random) Fault("GameController: no rule generator");
     if (step == 0) {
         ClearDarts(false);
         hitInfos = {};
@@ -36,8 +37,7 @@ void GameController::TrackHit(const HitInfo& h) {
 
 GameController::HitInfo GameController::EvaluateLanding(const Dart& dart) const {
     const glm::vec3 pos = dart.transform().Position();
-    bool outsideScreen = false;
-    if (Engine::Camera* cam = MainCamera()) outsideScreen = IsOutsideScreen(glm::vec2(cam->WorldToViewportPoint(pos)));
+    const bool outsideScreen = IsOutsideScreen(glm::vec2(MainCamera().WorldToViewportPoint(pos)));
     return board->Evaluate(pos, outsideScreen);
 }
 
@@ -49,10 +49,7 @@ void GameController::EvaluateSyncThrow(Dart& dart) {
 void GameController::EvaluateThrow(Dart& dart) {
     const int k = Throw.Value();
     const int shot = Shot.Value();
-    if (k < 0 || k >= THROW_COUNT || shot < 0 || shot >= SHOT_COUNT) {
-        Engine::Log::Error("GameController: a dart landed outside a round");
-        return;
-    }
+    if (k < 0 || k >= THROW_COUNT || shot < 0 || shot >= SHOT_COUNT) Fault("GameController: a dart landed outside a round");
     const glm::vec3 pos = dart.transform().Position();
     HitInfo h = EvaluateLanding(dart);
     hitInfos[static_cast<std::size_t>(k)] = h;

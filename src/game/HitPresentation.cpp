@@ -1,4 +1,5 @@
 #include "game/HitPresentation.h"
+#include "game/Fault.h"
 
 #include <stdexcept>
 
@@ -35,11 +36,7 @@ std::vector<std::string> ChooseHitSounds(const DartLanding& l, const HitSoundSet
 }
 
 void HitPresentation::Start() {
-    if (!controller || !board) {
-        const std::string msg = "HitPresentation: missing \"controller\" or \"board\"";
-        Engine::Log::Error(msg);
-        throw std::logic_error(msg);
-    }
+    if (!controller || !board) Fault("HitPresentation: missing \"controller\" or \"board\"");
     Engine::Ref<HitPresentation> self = this;
     Engine::AddTo(controller->Landed.Subscribe([self](const DartLanding& l) {
                       if (self) self->Present(l);

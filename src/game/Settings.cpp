@@ -1,4 +1,5 @@
 #include "game/Settings.h"
+#include "game/Fault.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -50,10 +51,7 @@ Engine::Rx::Subscription Settings::SetServices(IAudioSettings* audioSettings, IB
 
 Settings& Settings::Get() {
     Settings* s = Engine::Instance<Settings>();
-    if (!s) {
-        // The accessor has logged why; without settings the game cannot go on.
-        std::abort();
-    }
+    if (!s) Fault("Settings: there is no settings object");
     return *s;
 }
 
