@@ -92,7 +92,8 @@ TEST_F(BoardTest, RuleHighlightFadesInAndShowsTheBonusLabel) {
     EXPECT_FLOAT_EQ(field->ZoneMaterial()->GetColor("_BaseColor").a, 0.0f) << "the fade starts transparent";
     EXPECT_EQ(board->FieldScore()->text, "+50");
     EXPECT_EQ(board->CurrentHitInfo(), (BoardHitInfo{3, BoardTarget::RING_OUTER, 0, 0, false, false, 0}));
-    const glm::vec3 expected = board->transform().Position() + board->GetFieldPosition(BoardTarget::RING_OUTER, 3, false);
+    // The middle of the outer single ring, (0.107 + 0.162) / 2, at 3 x 18 degrees, 0.3 in front of the face.
+    const glm::vec3 expected = board->transform().Position() + glm::vec3(0.0790571f, 0.1088128f, -0.3f);
     EXPECT_NEAR(glm::distance(board->ScoreWorldPos(), expected), 0.0f, 1e-6f);
     EXPECT_FLOAT_EQ(board->FieldScore()->transform().LocalScale().x, 0.0f);
     rt.RunFor(0.1f, DT);

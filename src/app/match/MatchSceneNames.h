@@ -8,7 +8,8 @@
 // materials also carry "_Highlight", 0..1):
 //
 //   "Main Camera"         Engine::Camera, orthographic, looking along +z
-//   "GameController"      Darts::GameController at z = -2.4 (the throwing plane)
+//   "GameController"      Darts::GameController at z = -2.4 (the throwing plane),
+//                         and Darts::HitPresentation (flash and sounds of a landing)
 //   "Stage"               Darts::Stage (fits camera and board to the screen once)
 //   "Board"               Darts::Board, (MeshRenderer) of the board face, at the origin
 //     "Bullseye"          Darts::BoardHighlight + (MeshRenderer) zone material
