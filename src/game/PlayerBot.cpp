@@ -31,7 +31,7 @@ ThrowPlan PlayerBot::PlanThrow(const glm::vec3& dartPos, const glm::vec2& target
     side = std::clamp(side, -1.0f, 1.0f);
     // The flick: FLICK_FRAMES forward frames; the stroke is measured from the
     // end of the first one, its time counts all of them.
-    const glm::vec3 f(side * 0.05f / (FLICK_FRAMES - 1), FLICK_STEP, 0.0f);
+    const glm::vec3 f(side * SIDE_RANGE / (FLICK_FRAMES - 1), FLICK_STEP, 0.0f);
     const glm::vec3 stroke = f * static_cast<float>(FLICK_FRAMES - 1);
     const StrokeJudgement judged = JudgeStroke(stroke, FLICK_FRAMES * frameTime);
     plan.speedValue = judged.speedValue;

@@ -26,16 +26,17 @@ nlohmann::json FirstRunPreferences() {
 }  // namespace
 
 void Settings::ResetThrowParameters() {
-    AngleBase = 4.0f;
-    AngleDyn = 2.0f;
-    VeloBase = 5.0f;
-    VeloDyn = 8.0f;
-    MinAcc = 1.0f;
-    MaxAcc = 1.0f;
-    SpeedCap = 0.8f;
-    SideInfluence = 1.25f;
-    MinDist = 0.02f;
-    MaxDist = 0.15f;
+    const ThrowTuning& d = THROW_DEFAULTS;
+    AngleBase = d.angleBase;
+    AngleDyn = d.angleDyn;
+    VeloBase = d.veloBase;
+    VeloDyn = d.veloDyn;
+    MinAcc = d.minAcc;
+    MaxAcc = d.maxAcc;
+    SpeedCap = d.speedCap;
+    SideInfluence = d.sideInfluence;
+    MinDist = d.minDist;
+    MaxDist = d.maxDist;
 }
 
 Engine::Rx::Subscription Settings::SetServices(IAudioSettings* audioSettings, IBannerAds* bannerAds) {

@@ -131,8 +131,9 @@ void DressBoard(Engine::GameObject& board) {
 
 void DressDart(Engine::GameObject& dart, const DartLooks& looks) {
     auto* d = dart.GetComponent<Dart>();
-    glm::vec4 color{0.85f, 0.1f, 0.15f, 1.0f};
-    float seeThrough = 0.8f;
+    // The flight colour and see-through alpha are the dart's materials in the scene document.
+    glm::vec4 color{1.0f};
+    float seeThrough = 1.0f;
     if (d && d->defaultMaterial) color = d->defaultMaterial->GetColor("_BaseColor", color);
     if (d && d->transparentMaterial) seeThrough = d->transparentMaterial->GetColor("_BaseColor", glm::vec4(1)).a;
 
