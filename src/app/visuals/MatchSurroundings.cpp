@@ -23,7 +23,12 @@ constexpr float BACKGROUND_Z = 1.0f;      // behind the board, in front of the f
 
 namespace {
 
-void RegisterReadout(Engine::ComponentFactory& f) {
+void RegisterSurroundings(Engine::ComponentFactory& f) {
+    f.Register<Engine::Light>("Light")
+        .Property("color", &Engine::Light::color)
+        .Property("intensity", &Engine::Light::intensity)
+        .Property("ambient", &Engine::Light::ambient);
+
     using R = MatchReadout;
     using L = ReadoutLayout;
     auto field = [](auto L::*member) {
@@ -37,14 +42,14 @@ void RegisterReadout(Engine::ComponentFactory& f) {
         {"clockRaise", &L::clockRaise}, {"ruleHeight", &L::ruleHeight},   {"ruleGap", &L::ruleGap},
         {"ruleTextSize", &L::ruleTextSize}, {"rulePadding", &L::rulePadding}, {"ruleTextRaise", &L::ruleTextRaise},
         {"counterY", &L::counterY},     {"counterSize", &L::counterSize}};
-    for (auto [name, member] : numbers) type.Property(name, std::function<void(R&, const Engine::PropertyValue&)>(field(member)));
+    for (auto [name, member] : numbers) type.Property(name, field(member));
     const std::pair<const char*, glm::vec4 L::*> colours[] = {
         {"labelColor", &L::labelColor}, {"valueColor", &L::valueColor},       {"warnColor", &L::warnColor},
         {"barColor", &L::barColor},     {"clockBoxColor", &L::clockBoxColor}, {"ruleBoxColor", &L::ruleBoxColor}};
-    for (auto [name, member] : colours) type.Property(name, std::function<void(R&, const Engine::PropertyValue&)>(field(member)));
-    type.Property("referenceSize", std::function<void(R&, const Engine::PropertyValue&)>(field(&L::referenceSize)))
-        .Property("clockBoxSize", std::function<void(R&, const Engine::PropertyValue&)>(field(&L::clockBoxSize)))
-        .Property("clockWarnSeconds", std::function<void(R&, const Engine::PropertyValue&)>(field(&L::clockWarnSeconds)));
+    for (auto [name, member] : colours) type.Property(name, field(member));
+    type.Property("referenceSize", field(&L::referenceSize))
+        .Property("clockBoxSize", field(&L::clockBoxSize))
+        .Property("clockWarnSeconds", field(&L::clockWarnSeconds));
 }
 
 }  // namespace
@@ -53,12 +58,11 @@ Surroundings AddMatchSurroundings(Engine::Scene& scene, const Engine::SceneDocum
                                   GameController& controller, MatchClock* clock) {
     Surroundings out;
 
-    Engine::GameObject& light = scene.CreateObject("Light");
+    Engine::ComponentFactory types;
+    RegisterSurroundings(types);
+    // The light's colours come from the document; its direction is the one the dart shadows use too.
+    Engine::GameObject& light = document.Instantiate("Light", scene, nullptr, types, nullptr);
     light.transform().SetRotation(Engine::Math::LookRotation(LIGHT_DIRECTION));
-    auto& l = light.AddComponent<Engine::Light>();
-    l.color = {1.0f, 0.97f, 0.92f};
-    l.intensity = 0.95f;
-    l.ambient = {0.34f, 0.33f, 0.33f};
 
     Engine::GameObject& bg = scene.CreateObject("RedBackground");
     bg.transform().SetPosition({0, 0, BACKGROUND_Z});
@@ -100,9 +104,7 @@ Surroundings AddMatchSurroundings(Engine::Scene& scene, const Engine::SceneDocum
     red.particles = {&e};
     out.background = &red;
 
-    Engine::ComponentFactory readoutTypes;
-    RegisterReadout(readoutTypes);
-    Engine::GameObject& readoutObject = document.Instantiate("MatchReadout", scene, nullptr, readoutTypes, nullptr);
+    Engine::GameObject& readoutObject = document.Instantiate("MatchReadout", scene, nullptr, types, nullptr);
     auto& readout = *readoutObject.GetComponent<MatchReadout>();
     readout.controller = &controller;
     readout.clock = clock;

@@ -21,8 +21,9 @@ struct Surroundings {
     MatchReadout* readout = nullptr;
 };
 
-// The readout comes from the template "MatchReadout" of the match `document`
-// (borrowed for the call); throws Engine::SceneDocumentError when it is missing.
+// The light and the readout come from the templates "Light" and "MatchReadout"
+// of the match `document` (borrowed for the call); throws
+// Engine::SceneDocumentError when one is missing.
 Surroundings AddMatchSurroundings(Engine::Scene& scene, const Engine::SceneDocument& document,
                                   GameController& controller, MatchClock* clock);
 
