@@ -334,6 +334,13 @@ public:
         }
     }
 
+    // A build that failed leaves nothing half made in the scene.
+    void Discard() {
+        for (GameObject* root : ctx_.roots)
+            if (!root->IsDestroyed()) ctx_.scene.DestroyImmediate(*root);
+        ctx_.roots.clear();
+    }
+
 private:
     void Deactivate(GameObject& object) {
         wasActive_[&object] = object.ActiveSelf();
@@ -402,11 +409,16 @@ std::vector<GameObject*> SceneDocument::Build(Scene& scene, const ComponentFacto
         return name != node.end() && name->is_string() &&
                std::find(only.begin(), only.end(), name->get<std::string>()) != only.end();
     };
-    if (auto nodes = data_->json.find("nodes"); nodes != data_->json.end())
-        for (const Json& node : *nodes)
-            if (wanted(node)) builder.Node(node, nullptr, "", true);
-    builder.SetProperties();
-    builder.Wake(beforeWake);
+    try {
+        if (auto nodes = data_->json.find("nodes"); nodes != data_->json.end())
+            for (const Json& node : *nodes)
+                if (wanted(node)) builder.Node(node, nullptr, "", true);
+        builder.SetProperties();
+        builder.Wake(beforeWake);
+    } catch (...) {
+        builder.Discard();
+        throw;
+    }
     return ctx.roots;
 }
 
@@ -417,10 +429,15 @@ GameObject& SceneDocument::Instantiate(const std::string& name, Scene& scene, Tr
     if (!node) throw SceneDocumentError(data_->file + ": no template \"" + name + "\"");
     BuildContext ctx{data_->file, data_->json, factory, templates, scene, {}, {}, {}};
     Builder builder(ctx);
-    GameObject& root = builder.Node(*node, parent, "", true);
-    builder.SetProperties();
-    builder.Wake(beforeWake);
-    return root;
+    try {
+        GameObject& root = builder.Node(*node, parent, "", true);
+        builder.SetProperties();
+        builder.Wake(beforeWake);
+        return root;
+    } catch (...) {
+        builder.Discard();
+        throw;
+    }
 }
 
 bool SceneDocument::HasTemplate(const std::string& name) const { return FindTemplate(data_->json, name) != nullptr; }

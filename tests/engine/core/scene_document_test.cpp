@@ -207,6 +207,12 @@ TEST_F(SceneDocumentTest, ErrorsNameTheFileTheNodePathAndTheProperty) {
     }
 }
 
+TEST_F(SceneDocumentTest, AFailedBuildLeavesNothingInTheScene) {
+    ErrorOf(R"({"nodes": [{"name": "A", "components": [{"type": "Probe"}]},
+                          {"name": "B", "components": [{"type": "Probe", "properties": {"peer": "Nowhere"}}]}]})");
+    EXPECT_EQ(rt.GetScene().FindObjectOfType<Probe>(true), nullptr);
+}
+
 TEST_F(SceneDocumentTest, ALoopOfTemplatesIsAnErrorNotAHang) {
     const std::string error = ErrorOf(R"({"templates": {"A": {"name": "A", "template": "B"},
                                                          "B": {"name": "B", "template": "A"}},
