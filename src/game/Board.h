@@ -28,8 +28,8 @@ public:
     using Target = BoardTarget;
     using HitInfo = BoardHitInfo;
 
-    static constexpr float FIELD_Z = -0.3f;       // field positions float this far in front of the face
-    static constexpr float LABEL_GROW_TIME = 0.2f;
+    static constexpr float FIELD_Z = -0.3f;        // world units: field positions float this far in front of the face
+    static constexpr float LABEL_GROW_TIME = 0.2f;  // seconds
     static const std::array<int, 20>& Scores() { return BOARD_SCORES; }
     static int GetSegmentScore(int index) { return Darts::GetSegmentScore(index); }
 
@@ -45,6 +45,8 @@ public:
     HitInfo Evaluate(const glm::vec3& pos, bool outsideScreen) const;
     // Flashes the field of `hit` and plays the bull particles on a bullseye or a triple 20.
     void ShowHit(const HitInfo& hit);
+    // The centre of a field in world units relative to the board's position (segment
+    // `number`, angles counter-clockwise from 3 o'clock); withOffset: where its bonus label goes.
     glm::vec3 GetFieldPosition(Target target, int number, bool withOffset) const;
     void SetHighlight(int numberIndex, Target target, int step);
     void ClearHighlight(int numberIndex, Target target);

@@ -21,12 +21,14 @@ namespace Darts {
 
 class Dart : public Engine::Component {
 public:
-    static constexpr float GRAVITY = 9.81f;
+    static constexpr float GRAVITY = 9.81f;       // world units per second squared, along -y
     static constexpr float FLIGHT_CLOCK = 0.6f;  // the flight clock runs at 60 % of real time
-    static constexpr float RISE_TIME = 0.5f;
-    static constexpr float MAX_LIFT = 0.04f;
+    static constexpr float RISE_TIME = 0.5f;     // seconds
+    static constexpr float MAX_LIFT = 0.04f;     // world units, at mid-flight
     static constexpr std::size_t MAX_UPDATES = 5;
 
+    // One remote update: world position, scale factor, Euler angles in degrees,
+    // local clock time in seconds, the sender's state, its flight clock in seconds.
     struct StateUpdate {
         glm::vec3 pos{0.0f};
         float scale = 0;
@@ -57,7 +59,8 @@ public:
     void SetTutorial(bool b);
     void EnableGrabber(bool b) { allowGrabber = b; }
     void SetTransparent(bool b);
-    void SetAlpha(float a);
+    void SetAlpha(float a);  // 0..1
+    // A remote player's dart: as StateUpdate, `offset` (world units) added to `pos`.
     void UpdateState(const glm::vec3& pos, float scale, const glm::vec3& angles, std::uint8_t state, float timer,
                      const glm::vec3& offset);
     void ApplyUpdate(const StateUpdate& u);

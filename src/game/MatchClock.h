@@ -15,7 +15,7 @@ class GameController;
 
 class MatchClock : public Engine::Component {
 public:
-    static constexpr int ROUND_TIME = 180;
+    static constexpr int ROUND_TIME = 180;  // seconds of game time
 
     // The controller told of every counted second; a controller that is gone is no longer told.
     void SetController(GameController& controller);

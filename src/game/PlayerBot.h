@@ -64,7 +64,7 @@ public:
 class PlayerBotDriver : public Engine::Component {
 public:
     Engine::Ref<GameController> controller;
-    float frameTime = 1.0f / 60.0f;  // the frame time the runtime is stepped with
+    float frameTime = 1.0f / 60.0f;  // seconds: the frame time the runtime is stepped with
     float accuracy = 1.0f;           // 1 aims exactly; lower values scatter the aim
     float maxScatter = 0.12f;        // world units of scatter at accuracy 0
     std::uint32_t seed = 1;
