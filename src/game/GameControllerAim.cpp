@@ -74,6 +74,8 @@ bool GameController::HandleInput() {
     if (ports.ui->IsPresentationRunning()) return false;
     Engine::Camera* cam = &MainCamera();
     const Engine::Input& input = Engine::Runtime::Current().GetInput();
+    // A touch that went down on a button or panel is the interface's, not a throw.
+    if (input.PointerClaimed() && !isDragging) return false;
     const glm::vec3 w = cam->ScreenToWorldPoint(glm::vec3(input.PointerPosition(), 0.0f));
     Dart* dart = currentDart.Get();
 
