@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "ServerFixture.h"
-#include "server/src/storage/Database.h"
+#include "server/src/storage/sqlite/SqliteDatabase.h"
 #include "server/src/Embedded.h"
 #include "server/src/storage/Schema.h"
 #include "server/src/http/TlsDev.h"
@@ -129,7 +129,7 @@ TEST_F(ProtocolTest, DataSurvivesARestartAndNewerSchemasAreRefused) {
     StopServer();
 
     {
-        TournamentServer::Connection c(dir.path + "/darts-server.sqlite");
+        TournamentServer::SqliteConnection c(dir.path + "/darts-server.sqlite", TournamentServer::SqliteConnection::Role::WRITER);
         c.Exec("PRAGMA user_version = " + std::to_string(TournamentServer::Schema::CurrentVersion() + 1));
     }
     EXPECT_THROW(StartServer(), TournamentServer::DatabaseError);
