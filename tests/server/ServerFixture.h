@@ -14,10 +14,18 @@
 #include "server/src/config/Config.h"
 #include "server/src/http/HttpServer.h"
 #include "server/src/services/Service.h"
+#include "PostgresTestCluster.h"
 
 namespace ServerTests {
 
 using nlohmann::json;
+
+// The same tests run on both storages: server_tests on SQLite, server_tests_postgres on PostgreSQL.
+#ifdef DARTS_SERVER_TESTS_ON_POSTGRES
+inline constexpr bool ON_POSTGRES = true;
+#else
+inline constexpr bool ON_POSTGRES = false;
+#endif
 
 inline const std::string GAME_ID = "hqqv4vQKUfRplnbwuiWomntXGZtBiPD19Kr5SLZupoM=";
 
@@ -48,9 +56,15 @@ protected:
 
     void StartServer(const json& patch = QuietConfig()) {
         StopServer();
+        if (ON_POSTGRES && database.empty()) {
+            auto& cluster = PostgresTestCluster::Shared();
+            if (!cluster.Available()) GTEST_SKIP() << cluster.Why();
+            database = cluster.NewDatabase();
+        }
         TournamentServer::ServerOptions o;
         o.port = 0;
         o.dataDir = dir.path;
+        o.database = database;
         o.clock = clock;
         o.threads = 8;
         o.config = TournamentServer::Config::FromPatch(patch);
@@ -114,6 +128,7 @@ protected:
     void Advance(std::int64_t seconds) { clock->AdvanceSeconds(seconds); }
 
     TempDir dir;
+    std::string database;  // on PostgreSQL: this test's own database, kept across restarts
     std::shared_ptr<TournamentServer::ManualClock> clock = std::make_shared<TournamentServer::ManualClock>();
     std::unique_ptr<TournamentServer::Server> server;
     std::unique_ptr<httplib::Client> client;

@@ -83,6 +83,7 @@ TEST_F(AccountsTest, MinimumVersionComesFromTheConfig) {
 }
 
 TEST_F(AccountsTest, TokensAreStoredOnlyAsDigests) {
+    if (ON_POSTGRES) GTEST_SKIP() << "reads the SQLite file itself";
     Player p = NewPlayer();
     StopServer();
     std::stringstream bytes;

@@ -128,9 +128,14 @@ TEST_F(ProtocolTest, DataSurvivesARestartAndNewerSchemasAreRefused) {
     EXPECT_EQ(server->GetService().GetDatabase().SchemaVersion(), TournamentServer::Schema::CurrentVersion());
     StopServer();
 
-    {
-        TournamentServer::SqliteConnection c(dir.path + "/darts-server.sqlite", TournamentServer::SqliteConnection::Role::WRITER);
-        c.Exec("PRAGMA user_version = " + std::to_string(TournamentServer::Schema::CurrentVersion() + 1));
+    std::string newer = std::to_string(TournamentServer::Schema::CurrentVersion() + 1);
+    if (ON_POSTGRES) {
+        TournamentServer::PostgresConnection c(database);
+        c.Exec("UPDATE schema_version SET version = " + newer);
+    } else {
+        TournamentServer::SqliteConnection c(dir.path + "/darts-server.sqlite",
+                                             TournamentServer::SqliteConnection::Role::WRITER);
+        c.Exec("PRAGMA user_version = " + newer);
     }
     EXPECT_THROW(StartServer(), TournamentServer::DatabaseError);
 }
