@@ -14,7 +14,7 @@
 #include "server/src/config/Config.h"
 #include "server/src/http/HttpServer.h"
 #include "server/src/services/Service.h"
-#include "PostgresTestCluster.h"
+#include "server/PostgresTestCluster.h"
 
 namespace ServerTests {
 

@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <vector>
 
 #include "server/src/storage/sqlite/SqliteSchema.h"
@@ -87,7 +88,19 @@ SqliteConnection::SqliteConnection(const std::string& path, Role role) {
     }
     // Another server process starting on the same file may hold the write lock for a moment.
     sqlite3_busy_timeout(db, 10000);
-    ExecText("PRAGMA journal_mode=WAL");
+    // Switching a new file to WAL needs it alone for a moment, and SQLite does not wait for
+    // that by itself: a server starting beside another one tries again.
+    for (int attempt = 0;; ++attempt) {
+        int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) break;
+        if (rc != SQLITE_BUSY || attempt == 1000) {
+            std::string msg = sqlite3_errmsg(db);
+            sqlite3_close(db);
+            db = nullptr;
+            throw DatabaseError("cannot open database " + path + ": " + msg);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     ExecText("PRAGMA foreign_keys=ON");
     if (role == Role::WRITER) {
         // Every acknowledged write survives a crash of the machine, not only of the process;
