@@ -4,12 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <fstream>
@@ -17,52 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "server/ChildProcess.h"
 #include "server/ServerFixture.h"
-
-extern char** environ;
 
 namespace ServerTests {
 namespace {
-
-// darts-server as a child process; its first line of output is the URL it serves on.
-class ServerProcess {
-public:
-    explicit ServerProcess(const std::vector<std::string>& args) {
-        int out[2];
-        if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> all = {DARTS_SERVER_BINARY};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int rc = posix_spawn(&pid, DARTS_SERVER_BINARY, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        if (rc != 0) {
-            close(out[0]);
-            throw std::runtime_error("cannot start " + std::string(DARTS_SERVER_BINARY));
-        }
-        char ch;
-        while (read(out[0], &ch, 1) == 1 && ch != '\n') baseUrl.push_back(ch);
-        close(out[0]);
-    }
-    ~ServerProcess() { Kill(SIGTERM); }
-    void Kill(int signal) {
-        if (pid <= 0) return;
-        kill(pid, signal);
-        waitpid(pid, nullptr, 0);
-        pid = -1;
-    }
-    const std::string& Url() const { return baseUrl; }
-
-private:
-    pid_t pid = -1;
-    std::string baseUrl;
-};
 
 struct Acknowledged {
     std::vector<std::int64_t> submitted;  // matches whose final score was answered
@@ -79,12 +33,12 @@ protected:
         }
         std::ofstream(dir.path + "/config.json") << R"({"starting_sc": 1000000, "bots": {"enabled": false}})";
     }
-    std::unique_ptr<ServerProcess> Start() {
+    std::unique_ptr<ChildProcess> Start() {
         std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--data", dir.path + "/data", "--config",
                                          dir.path + "/config.json", "--threads", "16", "--log-level", "off"};
         if (!database.empty()) args.insert(args.end(), {"--database", database});
-        auto server = std::make_unique<ServerProcess>(args);
-        if (server->Url().empty()) throw std::runtime_error("darts-server did not start");
+        auto server = std::make_unique<ChildProcess>(DARTS_SERVER_BINARY, args, true);
+        if (server->FirstLine().empty()) throw std::runtime_error("darts-server did not start");
         return server;
     }
     static json Post(httplib::Client& c, const std::string& path, json body) {
@@ -103,7 +57,7 @@ TEST_F(DurabilityTest, AKillDuringABurstLosesNoAcknowledgedWrite) {
     constexpr int PLAYERS = 16;
     std::vector<std::string> tokens;
     {
-        httplib::Client c(server->Url());
+        httplib::Client c(server->FirstLine());
         for (int i = 0; i < PLAYERS; ++i) {
             json reg = Post(c, "/register_anonymous", json::object());
             json login = Post(c, "/login_anonymous", {{"personal_token", reg["personal_token"]}, {"version", "1.0.0"}});
@@ -115,46 +69,61 @@ TEST_F(DurabilityTest, AKillDuringABurstLosesNoAcknowledgedWrite) {
     std::vector<Acknowledged> acked(PLAYERS);
     std::mutex m;
     std::condition_variable progress;
-    int answers = 0;
+    std::vector<int> answers(PLAYERS, 0);
+    std::vector<bool> ended(PLAYERS, false);
+    bool killed = false;
+    std::vector<std::string> earlyEnds;
     std::vector<std::thread> clients;
     for (int i = 0; i < PLAYERS; ++i)
         clients.emplace_back([&, i] {
-            httplib::Client c(server->Url());
+            httplib::Client c(server->FirstLine());
             c.set_read_timeout(10, 0);
             Acknowledged& mine = acked[static_cast<std::size_t>(i)];
             // Half the players spend, half play: prizes of finished matches would blur the wallets.
             bool spender = i % 2 == 0;
+            json last;
+            auto end = [&] {
+                std::lock_guard lock(m);
+                ended[static_cast<std::size_t>(i)] = true;
+                if (!killed) earlyEnds.push_back("player " + std::to_string(i) + ": " + last.dump());
+                progress.notify_all();
+            };
             for (;;) {
                 std::int64_t wallet = -1, match = 0;
                 if (spender) {
-                    json spent = Post(c, "/spend_soft_currency", {{"api_token", tokens[i]}, {"amount", 3}});
-                    if (!spent.contains("wallet")) return;
-                    wallet = spent["wallet"]["sc"];
+                    last = Post(c, "/spend_soft_currency", {{"api_token", tokens[i]}, {"amount", 3}});
+                    if (!last.contains("wallet")) return end();
+                    wallet = last["wallet"]["sc"];
                 } else {
-                    json started = Post(c, "/start_match", {{"api_token", tokens[i]}, {"tournament_info_id", 1}});
-                    if (!started.contains("match")) return;
-                    match = started["match"]["id"];
-                    json scored =
-                        Post(c, "/submit_score", {{"api_token", tokens[i]}, {"match_id", match}, {"score", 500}});
-                    if (!scored.contains("wallet")) return;
+                    last = Post(c, "/start_match", {{"api_token", tokens[i]}, {"tournament_info_id", 1}});
+                    if (!last.contains("match")) return end();
+                    match = last["match"]["id"];
+                    last = Post(c, "/submit_score", {{"api_token", tokens[i]}, {"match_id", match}, {"score", 500}});
+                    if (!last.contains("wallet")) return end();
                 }
                 std::lock_guard lock(m);
                 if (spender) mine.wallet = wallet;
                 else mine.submitted.push_back(match);
-                ++answers;
+                ++answers[static_cast<std::size_t>(i)];
                 progress.notify_all();
             }
         });
     {
         // Killed well inside the burst, with every client still sending.
         std::unique_lock lock(m);
-        progress.wait(lock, [&] { return answers >= 40 * PLAYERS; });
+        progress.wait(lock, [&] {
+            for (int i = 0; i < PLAYERS; ++i)
+                if (answers[static_cast<std::size_t>(i)] < 20 && !ended[static_cast<std::size_t>(i)]) return false;
+            return true;
+        });
+        killed = true;
     }
-    server->Kill(SIGKILL);
+    server->Stop(SIGKILL);
     for (auto& t : clients) t.join();
+    for (const std::string& e : earlyEnds) ADD_FAILURE() << "a client was refused before the kill: " << e;
 
     server = Start();
-    httplib::Client c(server->Url());
+    httplib::Client c(server->FirstLine());
     for (int i = 0; i < PLAYERS; ++i) {
         const Acknowledged& mine = acked[static_cast<std::size_t>(i)];
         if (i % 2 == 0) {

@@ -108,8 +108,8 @@ TEST_F(ProtocolTest, EveryPictureLinkInTheAnswersWorks) {
     }
     ASSERT_GT(urls.size(), 40u);
     for (auto& url : urls) {
-        ASSERT_EQ(url.rfind(server->BaseUrl(), 0), 0u) << url;
-        auto res = client->Get(url.substr(server->BaseUrl().size()).c_str());
+        ASSERT_EQ(url.rfind(BaseUrl(), 0), 0u) << url;
+        auto res = client->Get(url.substr(BaseUrl().size()).c_str());
         ASSERT_TRUE(res) << url;
         EXPECT_EQ(res->status, 200) << url;
         EXPECT_EQ(res->get_header_value("Content-Type"), "image/png");
