@@ -108,7 +108,6 @@ SqliteConnection::SqliteConnection(const std::string& path, Role role) {
         ExecText("PRAGMA synchronous=FULL");
     } else {
         ExecText("PRAGMA query_only=ON");
-        ExecText("PRAGMA mmap_size=268435456");
     }
 }
 
