@@ -15,6 +15,8 @@ namespace {
 
 // The most writes one commit carries; more waiting ones go into the next group.
 constexpr std::size_t MAX_GROUP = 512;
+// WAL length (pages) past which the checkpoint thread copies it back into the database.
+constexpr int CHECKPOINT_PAGES = 1000;
 
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
     throw DatabaseError(what + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
@@ -167,6 +169,13 @@ SqliteDatabase::SqliteDatabase(std::string p) : path(std::move(p)) {
     CreatePrivate(path);
     writer = std::make_unique<SqliteConnection>(path, SqliteConnection::Role::WRITER);
     SqliteSchema::Migrate(*writer);
+    checkpointer = std::make_unique<SqliteConnection>(path, SqliteConnection::Role::WRITER);
+    // Replaces SQLite's own checkpoint-on-commit, which would run inside the writer's commit.
+    sqlite3_wal_hook(writer->Raw(), &SqliteDatabase::OnWalCommit, this);
+    // The sync thread makes commits durable (see the class comment).
+    writer->Exec("PRAGMA synchronous=OFF");
+    checkpointThread = std::thread([this] { CheckpointLoop(); });
+    syncThread = std::thread([this] { SyncLoop(); });
     writerThread = std::thread([this] { WriterLoop(); });
 }
 
@@ -177,6 +186,44 @@ SqliteDatabase::~SqliteDatabase() {
     }
     queued.notify_one();
     writerThread.join();
+    {
+        std::lock_guard lock(syncMutex);
+        syncerStopping = true;
+    }
+    committed.notify_one();
+    syncThread.join();
+    if (walFd >= 0) ::close(walFd);
+    {
+        std::lock_guard lock(checkpointMutex);
+        checkpointerStopping = true;
+    }
+    checkpointDue.notify_one();
+    checkpointThread.join();
+}
+
+int SqliteDatabase::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
+    if (pages >= CHECKPOINT_PAGES) {
+        auto* db = static_cast<SqliteDatabase*>(self);
+        {
+            std::lock_guard lock(db->checkpointMutex);
+            db->walIsLong = true;
+        }
+        db->checkpointDue.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void SqliteDatabase::CheckpointLoop() {
+    for (;;) {
+        {
+            std::unique_lock lock(checkpointMutex);
+            checkpointDue.wait(lock, [&] { return walIsLong || checkpointerStopping; });
+            if (checkpointerStopping) return;
+            walIsLong = false;
+        }
+        // PASSIVE: copies what no reader still needs, never blocks the writer or a reader.
+        sqlite3_wal_checkpoint_v2(checkpointer->Raw(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
 }
 
 std::unique_ptr<Connection> SqliteDatabase::Open() {
@@ -224,15 +271,45 @@ void SqliteDatabase::WriterLoop() {
         }
         CommitGroup(group);
         {
+            std::lock_guard lock(syncMutex);
+            unsynced.insert(unsynced.end(), group.begin(), group.end());
+        }
+        committed.notify_one();
+        group.clear();
+    }
+}
+
+void SqliteDatabase::SyncLoop() {
+    std::deque<Job*> batch;
+    for (;;) {
+        {
+            std::unique_lock lock(syncMutex);
+            committed.wait(lock, [&] { return syncerStopping || !unsynced.empty(); });
+            if (unsynced.empty()) return;
+            batch.swap(unsynced);
+        }
+        // Every group in the batch was committed (written to the WAL) before this sync began.
+        std::exception_ptr failure = SyncWal();
+        {
             // Told under the lock: the caller's Job lives on its stack and is gone once it sees done.
             std::lock_guard lock(queueMutex);
-            for (Job* job : group) {
+            for (Job* job : batch) {
+                if (failure && !job->error) job->error = failure;
                 job->done = true;
                 job->finished.notify_one();
             }
         }
-        group.clear();
+        batch.clear();
     }
+}
+
+std::exception_ptr SqliteDatabase::SyncWal() {
+    // Our own descriptor of the WAL: a sync covers the file, whoever wrote it. SQLite keeps
+    // the file (restarting it in place) as long as its connections are open.
+    if (walFd < 0) walFd = ::open((path + "-wal").c_str(), O_RDWR | O_CLOEXEC);
+    if (walFd < 0 || ::fdatasync(walFd) != 0)
+        return std::make_exception_ptr(DatabaseError("cannot sync " + path + "-wal: writes may be lost"));
+    return nullptr;
 }
 
 void SqliteDatabase::CommitGroup(std::deque<Job*>& group) {

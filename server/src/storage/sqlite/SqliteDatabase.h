@@ -4,10 +4,16 @@
 // Reads run side by side under WAL, each on the pooled read connection of the worker that
 // asks (one per worker thread in practice, statements prepared once per connection). All
 // writes go to one writer thread with its own connection. It takes every write waiting in
-// its queue, runs each inside a savepoint of one transaction and commits them together, so
-// one fsync (synchronous=FULL) makes a whole group durable; a caller gets its answer only
-// after its group committed. A write that throws is rolled back to its savepoint and leaves
-// the rest of its group alone.
+// its queue, runs each inside a savepoint of one transaction and commits them together. A
+// write that throws is rolled back to its savepoint and leaves the rest of its group alone.
+//
+// Durability is a thread of its own: the writer commits without waiting for the disk and
+// hands the group on; the sync thread syncs the WAL once for every group committed before
+// the sync began, and only then are their callers answered. So one sync makes many writes
+// durable, and the writer fills the next group while the disk works. Copying the WAL back
+// into the database (checkpoints, which sync the WAL and the database themselves) runs on a
+// third thread, so commits never wait for it.
+
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -62,6 +68,7 @@ public:
     void ReleaseSavepoint();
     void RollbackToSavepoint();
     bool InTransaction() const;
+    sqlite3* Raw() const { return db; }
 
 protected:
     Statement* Prepare(std::string_view sql) override;
@@ -114,6 +121,10 @@ private:
     };
     void WriterLoop();
     void CommitGroup(std::deque<Job*>& group);
+    void SyncLoop();
+    std::exception_ptr SyncWal();
+    void CheckpointLoop();
+    static int OnWalCommit(void* self, sqlite3*, const char*, int pages);
 
     std::string path;
     std::unique_ptr<SqliteConnection> writer;
@@ -122,6 +133,20 @@ private:
     std::deque<Job*> queue;
     bool stopping = false;
     std::thread writerThread;
+
+    std::mutex syncMutex;
+    std::condition_variable committed;
+    std::deque<Job*> unsynced;  // committed, waiting for the sync that makes them durable
+    bool syncerStopping = false;
+    int walFd = -1;
+    std::thread syncThread;
+
+    std::unique_ptr<SqliteConnection> checkpointer;
+    std::mutex checkpointMutex;
+    std::condition_variable checkpointDue;
+    bool walIsLong = false;
+    bool checkpointerStopping = false;
+    std::thread checkpointThread;
 };
 
 }  // namespace TournamentServer
