@@ -35,7 +35,7 @@ protected:
     }
     std::unique_ptr<ChildProcess> Start() {
         std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--data", dir.path + "/data", "--config",
-                                         dir.path + "/config.json", "--threads", "16", "--log-level", "off"};
+                                         dir.path + "/config.json", "--threads", "16", "--log-level", "error"};
         if (!database.empty()) args.insert(args.end(), {"--database", database});
         auto server = std::make_unique<ChildProcess>(DARTS_SERVER_BINARY, args, true);
         if (server->FirstLine().empty()) throw std::runtime_error("darts-server did not start");

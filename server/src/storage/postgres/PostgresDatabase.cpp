@@ -16,9 +16,11 @@
 namespace TournamentServer {
 namespace {
 
-// Tries of a write that keeps losing races before the caller gets an error; with the short
-// random pause between them this covers dozens of clients hitting one row at once.
-constexpr int MAX_ATTEMPTS = 200;
+// A write that lost this many races in a row runs alone (see RunWrite), so it cannot starve.
+constexpr int ALONE_AFTER = 6;
+// Tries before the caller gets an error; after ALONE_AFTER only a fault of the database itself
+// fails a try.
+constexpr int MAX_ATTEMPTS = ALONE_AFTER + 4;
 
 bool IsConflict(const char* state) {
     if (!state) return false;
@@ -192,24 +194,42 @@ void PostgresDatabase::RunWrite(Connection& c, const std::function<void()>& fn) 
     if (InWrite(c)) return fn();
     auto& conn = static_cast<PostgresConnection&>(c);
     conn.ReconnectIfBroken();
-    for (int attempt = 1;; ++attempt) {
+    // Every write holds the writers' lock shared for its transaction, which costs nothing
+    // while nobody wants it exclusively. A write that keeps losing takes it exclusively,
+    // before its transaction begins so that its snapshot comes after every write it waited
+    // for: it then runs with no other writer beside it and cannot lose again.
+    static const std::string shared = "BEGIN ISOLATION LEVEL SERIALIZABLE; SELECT pg_advisory_xact_lock_shared(" +
+                                      std::to_string(PostgresSchema::WRITERS_LOCK) + ")";
+    static const std::string alone = "SELECT pg_advisory_lock(" + std::to_string(PostgresSchema::WRITERS_LOCK) + ")";
+    static const std::string release = "SELECT pg_advisory_unlock(" + std::to_string(PostgresSchema::WRITERS_LOCK) + ")";
+    auto quietly = [&](const std::string& sql) {
         try {
-            conn.Command("BEGIN ISOLATION LEVEL SERIALIZABLE");
+            conn.Command(sql.c_str());
+        } catch (...) {
+        }
+    };
+    for (int attempt = 1;; ++attempt) {
+        bool isAlone = attempt > ALONE_AFTER;
+        try {
+            if (isAlone) {
+                conn.Command(alone.c_str());
+                conn.Command("BEGIN ISOLATION LEVEL SERIALIZABLE");
+            } else {
+                conn.Command(shared.c_str());
+            }
             fn();
             conn.Command("COMMIT");
+            if (isAlone) quietly(release);
             return;
-        } catch (const ConflictError&) {
-            try {
-                conn.Command("ROLLBACK");
-            } catch (...) {
-            }
-            if (attempt >= MAX_ATTEMPTS) throw;
+        } catch (const ConflictError& e) {
+            quietly("ROLLBACK");
+            if (isAlone) quietly(release);
+            if (attempt >= MAX_ATTEMPTS)
+                throw ConflictError("gave up after " + std::to_string(attempt) + " tries: " + e.what());
             Backoff(attempt);
         } catch (...) {
-            try {
-                conn.Command("ROLLBACK");
-            } catch (...) {
-            }
+            quietly("ROLLBACK");
+            if (isAlone) quietly(release);
             throw;
         }
     }

@@ -3,7 +3,8 @@
 //
 // No lock in the process: every write is a SERIALIZABLE transaction, run again from the start
 // when PostgreSQL reports it lost a race (serialisation failure, deadlock, a key inserted by a
-// concurrent transaction), so the outcome is that of the writes one after another. Reads run
+// concurrent transaction), so the outcome is that of the writes one after another. A write
+// that loses several times in a row runs alone across all instances, so none starves. Reads run
 // in REPEATABLE READ snapshots. Schema changes take a cluster-wide advisory lock, so instances
 // started together on an empty database migrate it once; the periodic upkeep takes another,
 // so one instance at a time runs it.
