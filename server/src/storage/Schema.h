@@ -4,7 +4,7 @@
 // (DatabaseError), so an old binary never damages it.
 namespace TournamentServer::Schema {
 
-inline constexpr int CURRENT_VERSION = 2;
+inline constexpr int CURRENT_VERSION = 3;
 inline int CurrentVersion() { return CURRENT_VERSION; }
 
 }  // namespace TournamentServer::Schema

@@ -126,6 +126,14 @@ UPDATE api_tokens SET seq = (SELECT COUNT(*) FROM api_tokens o WHERE o.user_id =
   (o.created_at < api_tokens.created_at OR (o.created_at = api_tokens.created_at AND o.token_hash <= api_tokens.token_hash)));
 CREATE INDEX api_tokens_user_seq ON api_tokens(user_id, seq);
 )SQL",
+        // Room on each page for a row's next version: a score, a wallet or a match state then
+        // changes in place without new index entries, and players writing neighbouring rows
+        // stop tripping each other's serialisable checks on shared index pages.
+        R"SQL(
+ALTER TABLE participants SET (fillfactor = 70);
+ALTER TABLE matches SET (fillfactor = 70);
+ALTER TABLE users SET (fillfactor = 70);
+)SQL",
     };
     return list;
 }

@@ -126,6 +126,8 @@ UPDATE api_tokens SET seq = (SELECT COUNT(*) FROM api_tokens o WHERE o.user_id =
   (o.created_at < api_tokens.created_at OR (o.created_at = api_tokens.created_at AND o.token_hash <= api_tokens.token_hash)));
 CREATE INDEX api_tokens_user_seq ON api_tokens(user_id, seq);
 )SQL",
+        // PostgreSQL's room for in-place updates; SQLite changes rows in place anyway.
+        "",
     };
     return list;
 }
