@@ -161,7 +161,9 @@ Statement* PostgresConnection::Prepare(std::string_view sql) {
     if (it != statements.end()) return it->second.get();
     auto [text, params] = NumberParameters(sql);
     std::string name = "s" + std::to_string(++nextName);
-    CheckResult(PQprepare(conn, name.c_str(), text.c_str(), 0, nullptr), "prepare [" + std::string(sql) + "]");
+    pg_result* prepared = PQprepare(conn, name.c_str(), text.c_str(), 0, nullptr);
+    CheckResult(prepared, "prepare [" + std::string(sql) + "]");
+    PQclear(prepared);
     auto owned = std::make_unique<PostgresStatement>(*this, std::move(name), params);
     Statement* raw = owned.get();
     statements.emplace(std::string(sql), std::move(owned));
