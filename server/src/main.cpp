@@ -12,6 +12,7 @@
 #include "server/src/config/Config.h"
 #include "server/src/http/HttpServer.h"
 #include "server/src/http/TlsDev.h"
+#include "server/src/services/Service.h"
 
 namespace {
 
@@ -136,7 +137,8 @@ int main(int argc, char** argv) {
         Server server(std::move(options));
         server.Start();
         std::cout << server.BaseUrl() << std::endl;
-        spdlog::info("serving on {} with data in {}", server.BaseUrl(), dataDir);
+        spdlog::info("serving on {} with data in {} ({})", server.BaseUrl(), dataDir,
+                     server.GetService().GetDatabase().Describe());
         int sig = 0;
         sigwait(&stopSignals, &sig);
         spdlog::info("stopping ({})", sig == SIGINT ? "SIGINT" : "SIGTERM");
