@@ -12,7 +12,8 @@
 
 #include "engine/core/HeadlessRuntime.h"
 #include "engine/core/Log.h"
-#include "engine/device/Window.h"
+#include "engine/platform/ImageCodec.h"
+#include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlRenderDevice.h"
@@ -46,7 +47,7 @@ protected:
         WindowOptions wo;
         wo.width = look.size.x;
         wo.height = look.size.y;
-        window = Window::Open(wo, &error);
+        window = Sdl::SdlWindow::Open(wo, &error);
         if (!window) GTEST_SKIP() << "no GL context: " << error;
         if (window->DrawableSize() != look.size) GTEST_SKIP() << "the offscreen window is not the size asked for";
         RuntimeOptions ro;
@@ -81,7 +82,7 @@ protected:
         const char* dir = std::getenv("DARTS_SCREENSHOT_DIR");
         const std::string out =
             std::string(dir && *dir ? dir : ::testing::TempDir().c_str()) + "/" + name + GetParam().suffix + ".png";
-        Textures::SavePng(shot, out);
+        rt->Images().WritePng(shot, out, nullptr);
     }
     // Pixel at a fraction of the screen (bottom-left origin), 0..1 per channel.
     glm::vec3 At(float fx, float fy) {
