@@ -50,10 +50,7 @@ protected:
         o.port = 0;
         o.dataDir = (serverDir.path / "server").string();
         o.clock = clock;
-        o.threads = 8;
-        // The game's web client keeps its connections open; a short idle wait lets the
-        // server stop at once at the end of a test.
-        o.keepAliveSeconds = 0;
+        o.threads = 4;
         o.config = TournamentServer::Config::FromPatch(patch);
         config = o.config;
         auto s = std::make_unique<TournamentServer::Server>(std::move(o));

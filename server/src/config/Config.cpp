@@ -158,6 +158,11 @@ Config Config::FromJson(const json& doc) {
     c.adRewardSc = ads.Int("reward_sc");
     c.adDailyCap = ads.Int("daily_cap");
 
+    auto limits = r.Object("rate_limits");
+    c.signInsPerMinute = limits.Int("sign_ins_per_minute", 1);
+    c.signInBurst = limits.Int("sign_in_burst", 1);
+    c.rateLimitLoopback = limits.Bool("include_loopback");
+
     std::set<int> ids;
     for (auto& t : r.Array("tournaments")) {
         TournamentConfig tc;

@@ -108,6 +108,13 @@ struct Config {
     int adRewardSc = 0;
     int adDailyCap = 0;
 
+    // Registrations and logins per client address: a bucket of `signInBurst` calls that
+    // refills at `signInsPerMinute`. Loopback callers (the game's own embedded server, tests)
+    // are left out unless `rateLimitLoopback`.
+    int signInsPerMinute = 0;
+    int signInBurst = 0;
+    bool rateLimitLoopback = false;
+
     std::vector<TournamentConfig> tournaments;
     std::vector<PricingTier> tiers;
     std::vector<ShopOffer> offers;

@@ -87,6 +87,11 @@ const nlohmann::json& DefaultConfigJson() {
     "reward_sc": 100,
     "daily_cap": 10
   },
+  "rate_limits": {
+    "sign_ins_per_minute": 30,
+    "sign_in_burst": 20,
+    "include_loopback": false
+  },
   "tournaments": [
     {
       "id": 1,

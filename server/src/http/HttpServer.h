@@ -1,16 +1,14 @@
 #pragma once
-// darts-server's HTTP(S) front: cpp-httplib's thread pool in front of one Service.
+// darts-server's HTTP(S) front: an event-driven server in front of one Service. A few worker
+// threads serve every connection; an idle or slow client costs a socket and a timer, never a
+// thread, and is closed when its deadline passes.
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "server/src/common/Clock.h"
 #include "server/src/config/Config.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace TournamentServer {
 
@@ -18,6 +16,13 @@ class Service;
 
 inline constexpr int DEFAULT_PORT = 47800;
 inline constexpr std::size_t MAX_BODY_BYTES = 64 * 1024;
+
+// How long one connection may take over each step; a connection past its deadline is closed.
+struct ConnectionDeadlines {
+    std::chrono::milliseconds idle{5000};     // waiting for the first byte of the next request
+    std::chrono::milliseconds header{10000};  // from that first byte (or the TLS hello) to the header's end
+    std::chrono::milliseconds body{10000};    // reading the body, then writing the answer
+};
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
@@ -27,10 +32,9 @@ struct ServerOptions {
     std::shared_ptr<Clock> clock;   // none: the system clock
     std::string tlsCert;            // both set: HTTPS
     std::string tlsKey;
-    int threads = 0;                // 0: two per core, at least 16
-    std::size_t maxBodyBytes = MAX_BODY_BYTES;
-    // How long a worker waits on an idle keep-alive connection; Stop() waits for it too.
-    int keepAliveSeconds = 2;
+    int threads = 0;                // worker threads (CPU work and database calls); 0: one per core
+    std::size_t maxBodyBytes = MAX_BODY_BYTES;  // with a length or in chunks alike
+    ConnectionDeadlines deadlines;
 };
 
 class Server {
@@ -40,9 +44,10 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // Binds and serves on a background thread; throws std::runtime_error when it cannot.
+    // Binds and serves on background threads; throws std::runtime_error when it cannot.
     void Start();
-    // Stops accepting, finishes the calls in flight and joins the threads. Safe to repeat.
+    // Stops accepting, lets the calls being answered finish, closes every connection (idle
+    // ones at once) and joins the threads. Safe to repeat.
     void Stop();
 
     // "http://127.0.0.1:47800" (https when TLS is on), no trailing "/".
@@ -51,12 +56,11 @@ public:
     Service& GetService() { return *service; }
 
 private:
-    void Routes();
+    struct Transport;
 
     ServerOptions options;
     std::unique_ptr<Service> service;
-    std::unique_ptr<httplib::Server> http;
-    std::thread thread;
+    std::unique_ptr<Transport> transport;
     int port = 0;
 };
 

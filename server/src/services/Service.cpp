@@ -21,6 +21,7 @@ using Handler = json (*)(Context&);
 struct Endpoint {
     Handler handler;
     bool needsToken;
+    bool signIn = false;  // counts against the caller's address's sign-in rate limit
 };
 
 json TournamentInfos(Context& ctx) {
@@ -42,10 +43,10 @@ json TournamentInfos(Context& ctx) {
 
 const std::unordered_map<std::string, Endpoint>& Endpoints() {
     static const std::unordered_map<std::string, Endpoint> table = {
-        {"/register_anonymous", {Accounts::RegisterAnonymous, false}},
-        {"/login_anonymous", {Accounts::LoginAnonymous, false}},
-        {"/login_google_play", {Accounts::LoginGooglePlay, false}},
-        {"/login", {Accounts::Login, false}},
+        {"/register_anonymous", {Accounts::RegisterAnonymous, false, true}},
+        {"/login_anonymous", {Accounts::LoginAnonymous, false, true}},
+        {"/login_google_play", {Accounts::LoginGooglePlay, false, true}},
+        {"/login", {Accounts::Login, false, true}},
         {"/tournament_infos", {TournamentInfos, true}},
         {"/start_match", {Matches::StartMatch, true}},
         {"/update_score", {Matches::UpdateScore, true}},
@@ -73,6 +74,10 @@ std::string Printable(const std::string& path) {
     return out;
 }
 
+bool IsLoopback(const std::string& address) {
+    return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
+}
+
 std::string DatabasePath(const std::string& dataDir) {
     std::filesystem::create_directories(dataDir);
     return (std::filesystem::path(dataDir) / "darts-server.sqlite").string();
@@ -84,7 +89,8 @@ Service::Service(Config cfg, const std::string& dataDir, std::shared_ptr<Clock> 
     : config(std::move(cfg)),
       clock(clk ? std::move(clk) : std::make_shared<SystemClock>()),
       db(DatabasePath(dataDir)),
-      images((std::filesystem::path(dataDir) / "images").string()) {
+      images((std::filesystem::path(dataDir) / "images").string()),
+      signIns(config.signInsPerMinute, config.signInBurst) {
     for (const TournamentConfig& t : config.tournaments) images.Allow("tournament", std::to_string(t.id));
     for (std::size_t i = 0; i < config.offers.size(); ++i) images.Allow("shop", std::to_string(i + 1));
     for (const TrophyConfig& t : config.trophies) images.Allow("trophy", t.identifier);
@@ -95,7 +101,8 @@ Service::Service(Config cfg, const std::string& dataDir, std::shared_ptr<Clock> 
     Matches::EnsureBots(ctx);
 }
 
-json Service::Call(const std::string& path, const std::string& body, const std::string& baseUrl) {
+json Service::Call(const std::string& path, const std::string& body, const std::string& baseUrl,
+                   const std::string& clientAddress) {
     json request = json::parse(body, nullptr, false);
     if (request.is_discarded()) return Error("Invalid JSON body");
     if (!request.is_object()) return Error("Request body must be a JSON object");
@@ -105,6 +112,9 @@ json Service::Call(const std::string& path, const std::string& body, const std::
         auto gameId = Input::RequireText(request, "game_id", 128);
         if (gameId != config.gameId) return Error("Unknown game_id");
         Input::OptionalText(request, "locale", 64);
+        if (it->second.signIn && (config.rateLimitLoopback || !IsLoopback(clientAddress)) &&
+            !signIns.TryTake(clientAddress, clock->NowMs()))
+            return Error("Too many sign-ins from this address, try again in a minute");
 
         auto lease = db.Acquire();
         std::int64_t now = clock->NowSeconds();
