@@ -52,7 +52,8 @@ protected:
         o.port = 0;
         o.dataDir = dir.path;
         o.clock = clock;
-        o.threads = 8;
+        o.threads = 4;
+        o.deadlines = deadlines;
         o.config = TournamentServer::Config::FromPatch(patch);
         server = std::make_unique<TournamentServer::Server>(std::move(o));
         server->Start();
@@ -114,6 +115,7 @@ protected:
     void Advance(std::int64_t seconds) { clock->AdvanceSeconds(seconds); }
 
     TempDir dir;
+    TournamentServer::ConnectionDeadlines deadlines;  // set before StartServer
     std::shared_ptr<TournamentServer::ManualClock> clock = std::make_shared<TournamentServer::ManualClock>();
     std::unique_ptr<TournamentServer::Server> server;
     std::unique_ptr<httplib::Client> client;
