@@ -29,8 +29,6 @@ bool ParseListen(const std::string& text, std::string& host, int& port) {
     return port <= 65535;
 }
 
-bool IsLoopback(const std::string& host) { return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,7 +38,7 @@ int main(int argc, char** argv) {
     std::string listen = "127.0.0.1:" + std::to_string(DEFAULT_PORT);
     std::string dataDir = "darts-server-data";
     std::string configFile, tlsCert, tlsKey, publicUrl, logLevel = "info";
-    bool generateTls = false, printDefault = false;
+    bool generateTls = false, printDefault = false, allowDevSecrets = false;
     int threads = 0;
     app.add_option("--listen", listen,
                    "HOST:PORT to listen on; 0.0.0.0:47800 serves the whole network, port 0 picks a free one")
@@ -56,7 +54,10 @@ int main(int argc, char** argv) {
                  "DATA/tls/dev-cert.pem and DATA/tls/dev-key.pem) unless they exist, and serve HTTPS with them");
     app.add_option("--public-url", publicUrl,
                    "base URL used in picture links (default: the host the client connected to)");
-    app.add_option("--threads", threads, "request worker threads, at least the number of players connected at once (default: two per core, at least 16)")
+    app.add_flag("--allow-development-secrets", allowDevSecrets,
+                 "serve beyond loopback even with the built-in (public) sandbox secrets; only for a trusted network");
+    app.add_option("--threads", threads,
+                   "worker threads for requests; connections need none of their own (default: one per core)")
         ->check(CLI::Range(0, 256));
     app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off")
         ->capture_default_str()
@@ -114,11 +115,7 @@ int main(int argc, char** argv) {
     options.tlsCert = tlsCert;
     options.tlsKey = tlsKey;
 
-    const Config defaults = Config::Default();
-    if (!IsLoopback(options.host) && (options.config.sandboxStoreSecret == defaults.sandboxStoreSecret ||
-                                      options.config.sandboxGoogleSecret == defaults.sandboxGoogleSecret))
-        spdlog::warn("the sandbox secrets are the built-in development values; set secrets.* in --config "
-                     "before letting other people in");
+    options.allowDevelopmentSecrets = allowDevSecrets;
 
     // Signals are taken by sigwait below, so no worker thread is interrupted by them.
     sigset_t stopSignals;

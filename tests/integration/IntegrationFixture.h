@@ -19,6 +19,7 @@
 #include "server/src/config/Config.h"
 #include "server/src/Embedded.h"
 #include "server/src/http/HttpServer.h"
+#include "server/src/services/ScoreLimits.h"
 
 namespace Integration {
 
@@ -57,6 +58,9 @@ protected:
         s->Start();
         server = std::make_unique<TournamentServer::EmbeddedServer>(std::move(s));
     }
+
+    // The time a whole match takes to play passes, so its final score is one the server believes.
+    void PlayThrough() { clock->AdvanceSeconds(TournamentServer::ScoreLimits::FASTEST_MATCH_SECONDS); }
 
     // A new start of the game on device `name`: fresh client state, that device's store.
     void Launch(const std::string& name) {

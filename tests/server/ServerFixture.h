@@ -13,6 +13,7 @@
 #include "server/src/common/Clock.h"
 #include "server/src/config/Config.h"
 #include "server/src/http/HttpServer.h"
+#include "server/src/services/ScoreLimits.h"
 #include "server/src/services/Service.h"
 
 namespace ServerTests {
@@ -107,7 +108,9 @@ protected:
     json Start(const Player& p, int tournament = 1) {
         return Ok("/start_match", {{"tournament_info_id", tournament}}, p.token);
     }
+    // The final score of a match played through: the fastest a whole match can be played has passed.
     json Submit(const Player& p, std::int64_t match, int score) {
+        Advance(TournamentServer::ScoreLimits::FASTEST_MATCH_SECONDS);
         return Call("/submit_score", {{"match_id", match}, {"score", score}}, p.token);
     }
 

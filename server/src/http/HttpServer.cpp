@@ -41,6 +41,11 @@ bool IsTls(const ServerOptions& o) { return !o.tlsCert.empty() && !o.tlsKey.empt
 
 bool IsWildcard(const std::string& host) { return host == "0.0.0.0" || host == "::" || host.empty(); }
 
+bool UsesDevelopmentSecrets(const Config& c) {
+    const Config defaults = Config::Default();
+    return c.sandboxStoreSecret == defaults.sandboxStoreSecret || c.sandboxGoogleSecret == defaults.sandboxGoogleSecret;
+}
+
 // A non-loopback IPv4 address of this machine, to print a URL friends can use.
 std::string LanAddress() {
     ifaddrs* list = nullptr;
@@ -285,6 +290,10 @@ void Server::Start() {
         if (ec || found.empty()) throw std::runtime_error("cannot resolve " + options.host);
         address = found.begin()->endpoint().address();
     }
+    if (!address.is_loopback() && UsesDevelopmentSecrets(options.config) && !options.allowDevelopmentSecrets)
+        throw std::runtime_error("refusing to serve " + options.host +
+                                 " with the built-in development secrets: set secrets.sandbox_store_secret and "
+                                 "secrets.sandbox_google_secret in --config (or pass --allow-development-secrets)");
     port = options.port;  // the fallback picture URL needs it before the real one is known
     auto t = std::make_unique<Transport>(options, *service, BaseUrl());
     if (IsTls(options)) {

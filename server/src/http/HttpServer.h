@@ -35,6 +35,9 @@ struct ServerOptions {
     int threads = 0;                // worker threads (CPU work and database calls); 0: one per core
     std::size_t maxBodyBytes = MAX_BODY_BYTES;  // with a length or in chunks alike
     ConnectionDeadlines deadlines;
+    // The built-in sandbox secrets are public; serving beyond loopback with them lets anyone
+    // forge purchases and sign-ins, so Start() refuses unless this is set.
+    bool allowDevelopmentSecrets = false;
 };
 
 class Server {
@@ -44,7 +47,8 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // Binds and serves on background threads; throws std::runtime_error when it cannot.
+    // Binds and serves on background threads; throws std::runtime_error when it cannot, or
+    // when it would serve beyond loopback with the built-in secrets (see ServerOptions).
     void Start();
     // Stops accepting, lets the calls being answered finish, closes every connection (idle
     // ones at once) and joins the threads. Safe to repeat.

@@ -2,6 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <unordered_map>
 
@@ -78,9 +81,18 @@ bool IsLoopback(const std::string& address) {
     return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
 }
 
+// The folder holds accounts, tokens and receipts: a new one is private to the server's user
+// (0700), and so is a new database (0600; SQLite gives its -wal and -shm files the same mode).
 std::string DatabasePath(const std::string& dataDir) {
-    std::filesystem::create_directories(dataDir);
-    return (std::filesystem::path(dataDir) / "darts-server.sqlite").string();
+    namespace fs = std::filesystem;
+    if (!fs::exists(dataDir)) {
+        fs::create_directories(dataDir);
+        fs::permissions(dataDir, fs::perms::owner_all, fs::perm_options::replace);
+    }
+    std::string path = (fs::path(dataDir) / "darts-server.sqlite").string();
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+    return path;
 }
 
 }  // namespace
@@ -103,7 +115,9 @@ Service::Service(Config cfg, const std::string& dataDir, std::shared_ptr<Clock> 
 
 json Service::Call(const std::string& path, const std::string& body, const std::string& baseUrl,
                    const std::string& clientAddress) {
-    json request = json::parse(body, nullptr, false);
+    bool tooDeep = false;
+    json request = Input::ParseBody(body, tooDeep);
+    if (tooDeep) return Error("JSON body nested deeper than " + std::to_string(Input::MAX_JSON_DEPTH) + " levels");
     if (request.is_discarded()) return Error("Invalid JSON body");
     if (!request.is_object()) return Error("Request body must be a JSON object");
     auto it = Endpoints().find(path);
