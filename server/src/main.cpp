@@ -1,7 +1,5 @@
 // darts-server: the reference tournament backend, stand-alone.
 #include <CLI/CLI.hpp>
-#include <spdlog/sinks/stdout_color_sinks.h>
-#include <spdlog/spdlog.h>
 
 #include <csignal>
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include "log/Log.h"
 #include "server/src/config/Config.h"
 #include "server/src/http/HttpServer.h"
 #include "server/src/http/TlsDev.h"
@@ -59,9 +58,9 @@ int main(int argc, char** argv) {
     app.add_option("--threads", threads,
                    "worker threads for requests; connections need none of their own (default: one per core)")
         ->check(CLI::Range(0, 256));
-    app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off")
+    app.add_option("--log-level", logLevel, "debug, info, warn, error or off")
         ->capture_default_str()
-        ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
+        ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
     app.add_flag("--print-default-config", printDefault,
                  "print the built-in configuration as JSON (game id, minimum client version, tournaments, shop, "
                  "trophies, timings, ...) and exit");
@@ -72,9 +71,10 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    auto logger = spdlog::stderr_color_mt("darts-server");
-    spdlog::set_default_logger(logger);
-    spdlog::set_level(spdlog::level::from_str(logLevel));
+    Logging::Level level = Logging::Level::Info;
+    Logging::ParseLevel(logLevel, level);
+    Logging::SetMinimumLevel(level);
+    Logging::SetConsolePattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
 
     ServerOptions options;
     if (!ParseListen(listen, options.host, options.port)) {
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
                 std::vector<std::string> names = {hostname};
                 if (options.host != "0.0.0.0" && options.host != "::") names.push_back(options.host);
                 GenerateSelfSigned(tlsCert, tlsKey, names);
-                spdlog::info("wrote a self-signed development certificate to {}", tlsCert);
+                Logging::Infof("wrote a self-signed development certificate to {}", tlsCert);
             } catch (const std::exception& e) {
                 std::cerr << "darts-server: " << e.what() << "\n";
                 return 1;
@@ -116,6 +116,9 @@ int main(int argc, char** argv) {
     options.tlsKey = tlsKey;
 
     options.allowDevelopmentSecrets = allowDevSecrets;
+    if (allowDevSecrets)
+        Logging::Write(Logging::Level::Warning, "serving with the built-in development secrets: anyone who can reach "
+                                                "this server can forge purchases and Google sign-ins");
 
     // Signals are taken by sigwait below, so no worker thread is interrupted by them.
     sigset_t stopSignals;
@@ -129,10 +132,10 @@ int main(int argc, char** argv) {
         Server server(std::move(options));
         server.Start();
         std::cout << server.BaseUrl() << std::endl;
-        spdlog::info("serving on {} with data in {}", server.BaseUrl(), dataDir);
+        Logging::Infof("serving on {} with data in {}", server.BaseUrl(), dataDir);
         int sig = 0;
         sigwait(&stopSignals, &sig);
-        spdlog::info("stopping ({})", sig == SIGINT ? "SIGINT" : "SIGTERM");
+        Logging::Infof("stopping ({})", sig == SIGINT ? "SIGINT" : "SIGTERM");
         server.Stop();
     } catch (const std::exception& e) {
         std::cerr << "darts-server: " << e.what() << "\n";

@@ -1,6 +1,5 @@
 #include "server/src/services/Service.h"
 
-#include <spdlog/spdlog.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,6 +7,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "log/Log.h"
 #include "server/src/services/Accounts.h"
 #include "server/src/services/Economy.h"
 #include "server/src/common/Input.h"
@@ -103,6 +103,8 @@ Service::Service(Config cfg, const std::string& dataDir, std::shared_ptr<Clock> 
       db(DatabasePath(dataDir)),
       images((std::filesystem::path(dataDir) / "images").string()),
       signIns(config.signInsPerMinute, config.signInBurst) {
+    Logging::AddSecret(config.sandboxStoreSecret);
+    Logging::AddSecret(config.sandboxGoogleSecret);
     for (const TournamentConfig& t : config.tournaments) images.Allow("tournament", std::to_string(t.id));
     for (std::size_t i = 0; i < config.offers.size(); ++i) images.Allow("shop", std::to_string(i + 1));
     for (const TrophyConfig& t : config.trophies) images.Allow("trophy", t.identifier);
@@ -139,7 +141,7 @@ json Service::Call(const std::string& path, const std::string& body, const std::
     } catch (const ApiError& e) {
         return Error(e.what());
     } catch (const std::exception& e) {
-        spdlog::error("request {} failed: {}", Printable(path), e.what());
+        Logging::Errorf("request {} failed: {}", Printable(path), e.what());
         return Error("Internal server error");
     }
 }
@@ -161,7 +163,7 @@ void Service::MaintainIfDue(Connection& c, std::int64_t now) {
     try {
         Maintain(c, now);
     } catch (const std::exception& e) {
-        spdlog::error("maintenance failed: {}", e.what());
+        Logging::Errorf("maintenance failed: {}", e.what());
     }
 }
 
@@ -173,7 +175,7 @@ void Service::Maintain(Connection& c, std::int64_t now) {
         int expired = Matches::ExpireDue(ctx);
         int seasons = Leagues::CloseFinished(ctx);
         if (bots || expired || seasons)
-            spdlog::info("maintenance: {} bot matches, {} expired, {} league seasons closed", bots, expired, seasons);
+            Logging::Infof("maintenance: {} bot matches, {} expired, {} league seasons closed", bots, expired, seasons);
     });
 }
 
