@@ -21,7 +21,7 @@ Runtime::Runtime(RuntimeOptions options)
         data = env && *env ? env : DefaultDataPath();
     }
     app_.SetPersistentDataPath(data);
-    if (const char* lang = std::getenv("LANG"); lang && *lang) app_.SetSystemLanguage(LanguageFromLocale(lang));
+    app_.SetSystemLanguage(SystemLanguageFromEnvironment());
 }
 
 Runtime::~Runtime() {
@@ -43,6 +43,11 @@ Runtime* Runtime::TryCurrent() { return g_current; }
 KeyValueStore& Runtime::Store() {
     if (!store_) store_ = std::make_unique<KeyValueStore>(app_.PersistentDataPath() + "/prefs.sqlite");
     return *store_;
+}
+
+Audio::AudioSystem& Runtime::Audio() {
+    if (!audio_) audio_ = std::make_unique<Audio::AudioSystem>(resources_.Directory());
+    return *audio_;
 }
 
 void Runtime::Frame(float realDelta) {
@@ -68,6 +73,7 @@ void Runtime::Frame(float realDelta) {
         for (auto& h : hooks) h.second();
     }
     scene_.FlushDestroyed();
+    if (audio_) audio_->Pump(clock_.unscaledDeltaTime);
 }
 
 Rx::Subscription Runtime::AddFrameHook(std::function<void()> hook) {
@@ -98,6 +104,7 @@ void Runtime::Quit() {
     app_.quitting_ = true;
     singletons_.clear();
     scene_.ClearAll();
+    if (audio_) audio_->SetOutput(nullptr);  // the sound card lets go before the scene's clips do
     if (store_) {
         try {
             store_->Save();

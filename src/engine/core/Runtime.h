@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
 #include "engine/device/Application.h"
@@ -53,6 +54,8 @@ public:
     const Resources& GetResources() const { return resources_; }
     // The key-value store in the data folder, opened on first use.
     KeyValueStore& Store();
+    // The mixer and clips; pulled once per frame until a device output is installed.
+    Audio::AudioSystem& Audio();
 
     // Runs after the late updates of every frame (the renderer draws here).
     Rx::Subscription AddFrameHook(std::function<void()> hook);
@@ -74,6 +77,7 @@ private:
     TemplateRegistry templates_;
     Resources resources_;
     std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<Audio::AudioSystem> audio_;
     std::unordered_map<std::type_index, void*> singletons_;
     std::vector<std::pair<std::uint64_t, std::function<void()>>> hooks_;
     std::uint64_t nextHook_ = 0;

@@ -26,6 +26,13 @@ std::string LanguageFromLocale(const std::string& posixLocale) {
     return it == names.end() ? "English" : it->second;
 }
 
+std::string SystemLanguageFromEnvironment() {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (const char* locale = std::getenv(var); locale && *locale) return LanguageFromLocale(locale);
+    }
+    return "English";
+}
+
 std::string DefaultDataPath() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/zephrin-darts";
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/zephrin-darts";

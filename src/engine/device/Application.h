@@ -37,6 +37,9 @@ private:
 
 // Maps a POSIX locale ("de_DE.UTF-8") to the English language name the game uses.
 std::string LanguageFromLocale(const std::string& posixLocale);
+// The device language from LC_ALL, else LC_MESSAGES, else LANG (as POSIX
+// orders them); "English" when none is set.
+std::string SystemLanguageFromEnvironment();
 // The data folder: $XDG_DATA_HOME/zephrin-darts or ~/.local/share/zephrin-darts.
 std::string DefaultDataPath();
 

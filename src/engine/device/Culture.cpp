@@ -29,8 +29,10 @@ std::string Culture::Format(double value, std::string_view pattern) const {
     if (kind != 'N' && kind != 'F' && kind != 'D') kind = 'N';
     if (digits > 15) digits = 15;
     if (kind == 'D') {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(std::llround(value)));
+        // "D2" pads to at least two digits; the sign does not count as one.
+        const long long whole = std::llround(value);
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%0*lld", digits + (whole < 0 ? 1 : 0), whole);
         return buf;
     }
     std::string icuName = name_;

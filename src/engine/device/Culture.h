@@ -15,7 +15,8 @@ public:
     Culture& operator=(const Culture&) = delete;
 
     const std::string& Name() const { return name_; }
-    // `pattern`: N<digits> grouped, F<digits> ungrouped, D plain integer; anything else is "N0".
+    // `pattern`: N<digits> grouped, F<digits> ungrouped, D<digits> integer zero-padded to
+    // at least <digits> digits; anything else is "N0".
     std::string Format(double value, std::string_view pattern = "N0") const;
     std::string FormatN0(double value) const { return Format(value, "N0"); }
 
