@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     std::string configFile, tlsCert, tlsKey, publicUrl, logLevel = "info";
     bool generateTls = false, printDefault = false, allowDevSecrets = false;
     int threads = 0;
+    double idleSeconds = 5, headerSeconds = 10, bodySeconds = 10;
     app.add_option("--listen", listen,
                    "HOST:PORT to listen on; 0.0.0.0:47800 serves the whole network, port 0 picks a free one")
         ->capture_default_str();
@@ -58,6 +59,16 @@ int main(int argc, char** argv) {
     app.add_option("--threads", threads,
                    "worker threads for requests; connections need none of their own (default: one per core)")
         ->check(CLI::Range(0, 256));
+    app.add_option("--idle-timeout", idleSeconds, "seconds a kept-alive connection may wait for its next request")
+        ->capture_default_str()
+        ->check(CLI::Range(0.1, 3600.0));
+    app.add_option("--header-timeout", headerSeconds,
+                   "seconds from a request's first byte (or the TLS hello) to the end of its header")
+        ->capture_default_str()
+        ->check(CLI::Range(0.1, 3600.0));
+    app.add_option("--body-timeout", bodySeconds, "seconds to read a request's body and write its answer")
+        ->capture_default_str()
+        ->check(CLI::Range(0.1, 3600.0));
     app.add_option("--log-level", logLevel, "debug, info, warn, error or off")
         ->capture_default_str()
         ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
@@ -90,6 +101,8 @@ int main(int argc, char** argv) {
     if (!publicUrl.empty()) options.config.publicUrl = publicUrl;
     options.dataDir = dataDir;
     options.threads = threads;
+    auto ms = [](double seconds) { return std::chrono::milliseconds(static_cast<long long>(seconds * 1000)); };
+    options.deadlines = {ms(idleSeconds), ms(headerSeconds), ms(bodySeconds)};
 
     if (generateTls) {
         if (tlsCert.empty()) tlsCert = (std::filesystem::path(dataDir) / "tls" / "dev-cert.pem").string();

@@ -258,8 +258,10 @@ struct Server::Transport {
 
     Router router;
     SessionSettings settings;
-    net::io_context ioc;
+    // Declared before the io_context, so the sessions it still holds when it goes (and with
+    // them their TLS streams) are gone before the TLS context and the settings they use.
     std::optional<ssl::context> tls;
+    net::io_context ioc;
     tcp::acceptor acceptor;
     net::steady_timer retry;
     std::vector<std::thread> workers;
