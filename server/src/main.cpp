@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "log/Log.h"
+#include "server/src/common/PrivateFolder.h"
 #include "server/src/config/Config.h"
 #include "server/src/http/HttpServer.h"
 #include "server/src/http/TlsDev.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
             char hostname[256] = {};
             gethostname(hostname, sizeof hostname - 1);
             try {
+                EnsurePrivateFolder(dataDir);  // before the certificate's folder is made inside it
                 std::vector<std::string> names = {hostname};
                 if (options.host != "0.0.0.0" && options.host != "::") names.push_back(options.host);
                 GenerateSelfSigned(tlsCert, tlsKey, names);

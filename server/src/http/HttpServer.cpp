@@ -149,7 +149,7 @@ protected:
         http::async_write(Self().Stream(), *response, [self = Self().shared_from_this(), keepAlive](error_code ec, std::size_t) {
             if (ec) return self->Fail(ec);
             self->response.reset();
-            if (!keepAlive) return self->Drain();
+            if (!keepAlive) return self->Self().Finish();
             self->parser.reset();
             self->WaitForRequest();
         });
@@ -194,6 +194,7 @@ public:
     PlainSession(tcp::socket socket, const SessionSettings& s, std::string peer)
         : Session(s, std::move(peer)), stream(std::move(socket)) {}
     beast::tcp_stream& Stream() { return stream; }
+    void Finish() { Drain(); }
     void Run() {
         net::dispatch(stream.get_executor(), [self = shared_from_this()] { self->WaitForRequest(); });
     }
@@ -208,6 +209,11 @@ public:
     TlsSession(tcp::socket socket, ssl::context& tls, const SessionSettings& s, std::string peer)
         : Session(s, std::move(peer)), stream(std::move(socket), tls) {}
     beast::ssl_stream<beast::tcp_stream>& Stream() { return stream; }
+    // A TLS connection ends with its close_notify, so the client knows the answer is whole.
+    void Finish() {
+        beast::get_lowest_layer(stream).expires_after(DRAIN_TIME);
+        stream.async_shutdown([self = shared_from_this()](error_code) { self->Drain(); });
+    }
     void Run() {
         net::dispatch(stream.get_executor(), [self = shared_from_this()] {
             // The handshake is held to the header deadline: a silent client is a slow one.

@@ -11,6 +11,7 @@
 #include "server/src/services/Accounts.h"
 #include "server/src/services/Economy.h"
 #include "server/src/common/Input.h"
+#include "server/src/common/PrivateFolder.h"
 #include "server/src/services/Leagues.h"
 #include "server/src/services/Matches.h"
 #include "server/src/services/Records.h"
@@ -84,12 +85,8 @@ bool IsLoopback(const std::string& address) {
 // The folder holds accounts, tokens and receipts: a new one is private to the server's user
 // (0700), and so is a new database (0600; SQLite gives its -wal and -shm files the same mode).
 std::string DatabasePath(const std::string& dataDir) {
-    namespace fs = std::filesystem;
-    if (!fs::exists(dataDir)) {
-        fs::create_directories(dataDir);
-        fs::permissions(dataDir, fs::perms::owner_all, fs::perm_options::replace);
-    }
-    std::string path = (fs::path(dataDir) / "darts-server.sqlite").string();
+    EnsurePrivateFolder(dataDir);
+    std::string path = (std::filesystem::path(dataDir) / "darts-server.sqlite").string();
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
     return path;
