@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ServerFixture.h"
+#include "log/Log.h"
 #include "server/src/storage/Database.h"
 #include "server/src/Embedded.h"
 #include "server/src/storage/Schema.h"
@@ -129,11 +130,21 @@ TEST_F(ProtocolTest, ANewDataFolderAndDatabaseArePrivate) {
     TournamentServer::Server s(std::move(o));
     s.Start();
     EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all, fs::perms::owner_all);
-    for (const char* file : {"/darts-server.sqlite", "/darts-server.sqlite-wal"})
-        if (fs::exists(fresh + file))
-            EXPECT_EQ(fs::status(fresh + file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
-                << file;
+    for (const char* file : {"/darts-server.sqlite", "/darts-server.sqlite-wal"}) {
+        if (!fs::exists(fresh + file)) continue;
+        EXPECT_EQ(fs::status(fresh + file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+            << file;
+    }
     EXPECT_TRUE(fs::exists(fresh + "/darts-server.sqlite"));
+}
+
+TEST_F(ProtocolTest, TheConfiguredSecretsAreMaskedInEveryLogLine) {
+    StartServer({{"bots", {{"enabled", false}}}, {"secrets", {{"sandbox_store_secret", "store-s3cret-for-tests"}}}});
+    std::string heard;
+    auto id = Logging::AddListener([&](Logging::Level, const std::string& line) { heard = line; });
+    Logging::Write(Logging::Level::Error, "receipt check with store-s3cret-for-tests failed");
+    Logging::RemoveListener(id);
+    EXPECT_EQ(heard, "receipt check with *** failed");
 }
 
 TEST_F(ProtocolTest, BeyondLoopbackTheBuiltInSecretsNeedAnExplicitOption) {
