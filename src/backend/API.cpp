@@ -180,6 +180,9 @@ void API::StartMatch(const TournamentInfo& tournamentInfo, Callback<StartMatchRe
     Request("/start_match", {"tournament_info_id", tournamentInfo.id}, [callback](Result<Json> res) {
         Deliver(std::move(res), callback, Make<StartMatchResponse>, [](const StartMatchResponse& r) {
             currentMatchId = r.match.id;
+            // A seed with a zero half keeps a word of the generator's state: from the initial
+            // state every seed draws the rules it draws in a fresh process, as the opponent does.
+            Random().Reset();
             Random().SetSeed(r.match.randomSeed);
         });
     });

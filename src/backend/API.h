@@ -60,7 +60,8 @@ public:
     static void LoginAnonymous(Callback<LoginResponse> callback);
     // Sorted by order; equal orders keep the backend's order.
     static void GetTournaments(Callback<std::vector<TournamentInfo>> callback);
-    // On success the match becomes the current one and seeds Random() with its seed.
+    // On success the match becomes the current one, and Random() is put back to its
+    // initial state and seeded with the match's seed.
     static void StartMatch(const TournamentInfo& tournamentInfo, Callback<StartMatchResponse> callback);
     // The final score of the current match; no game data: none sent.
     static void SubmitScore(int score, const std::optional<std::vector<GameData>>& gameData,

@@ -73,8 +73,11 @@ std::optional<TimePoint> ParseDateTime(std::string_view s) {
 
     // Whole seconds first: the clock's own unit (nanoseconds) reaches only the years 1678 to 2262.
     const sys_seconds whole = sys_days(date) + hours(h) + minutes(mi) + seconds(sec) - offset;
+    // A moment beyond that range (a league "ending" 9999-12-31) is held at the range's edge: it
+    // still compares as later (or earlier) than any moment the game will see.
     const auto limit = duration_cast<seconds>(system_clock::duration::max()) - seconds(1);
-    if (whole.time_since_epoch() > limit || whole.time_since_epoch() < -limit) return std::nullopt;
+    if (whole.time_since_epoch() > limit) return TimePoint(limit);
+    if (whole.time_since_epoch() < -limit) return TimePoint(-limit);
     return time_point_cast<system_clock::duration>(whole) + duration_cast<system_clock::duration>(fraction);
 }
 

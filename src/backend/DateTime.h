@@ -10,7 +10,8 @@ namespace Tandrel::Tournaments {
 
 using TimePoint = std::chrono::system_clock::time_point;
 
-// None when the text is not such a date and time.
+// None when the text is not such a date and time. A moment the clock cannot hold
+// (before 1678 or after 2262) is clamped to the earliest or latest it can.
 std::optional<TimePoint> ParseDateTime(std::string_view text);
 
 }  // namespace Tandrel::Tournaments

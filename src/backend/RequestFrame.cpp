@@ -30,7 +30,13 @@ Engine::Net::WebRequest BuildPost(const std::string& baseUrl, const std::string&
     return request;
 }
 
-std::string InvalidJson(const std::string& body) { return "Invalid JSON: " + body; }
+std::string InvalidJson(const std::string& body) {
+    // A proxy's error page can be kilobytes of HTML: the start says what it is.
+    if (body.size() <= INVALID_JSON_SHOWN) return "Invalid JSON: " + body;
+    std::size_t cut = INVALID_JSON_SHOWN;
+    while (cut > 0 && (static_cast<unsigned char>(body[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 letters
+    return "Invalid JSON: " + body.substr(0, cut) + "... (" + std::to_string(body.size()) + " bytes)";
+}
 
 Result<Json> ReadAnswer(const Engine::Net::WebResponse& response) {
     // The backend reports its own errors with a status below 400, so an error

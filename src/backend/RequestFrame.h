@@ -28,7 +28,9 @@ Engine::Net::WebRequest BuildPost(const std::string& baseUrl, const std::string&
 // itself; or "Invalid JSON: " and the body when it is no JSON object.
 Result<Json> ReadAnswer(const Engine::Net::WebResponse& response);
 
-// "Invalid JSON: " + body.
+// "Invalid JSON: " + body; a body longer than INVALID_JSON_SHOWN bytes is cut
+// there (before a whole letter) and ends in "... (N bytes)".
+inline constexpr std::size_t INVALID_JSON_SHOWN = 200;
 std::string InvalidJson(const std::string& body);
 
 }  // namespace Tandrel::Tournaments::Frame

@@ -86,6 +86,8 @@ bool GameController::HandleInput() {
     Engine::Camera* cam = MainCamera();
     if (!cam) return false;
     const Engine::Input& input = Engine::Runtime::Current().GetInput();
+    // A touch that went down on a button or panel is the interface's, not a throw.
+    if (input.PointerClaimed() && !isDragging) return false;
     const glm::vec3 w = cam->ScreenToWorldPoint(glm::vec3(input.PointerPosition(), 0.0f));
     Dart* dart = currentDart.Get();
 

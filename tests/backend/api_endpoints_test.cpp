@@ -69,6 +69,21 @@ TEST_F(ApiEndpoints, AMatchIsIdentifiedByTheLastStartAndSeedsTheRules) {
     EXPECT_EQ(final.Value().winStreakBonusCount, 5);
 }
 
+TEST_F(ApiEndpoints, ASeedWithAZeroHalfDrawsTheRulesOfAFreshProcess) {
+    auto start = [&](const std::string& seed) {
+        server.On("/start_match", Reply{200, R"({"match": )" + Testing::MatchJson(5, seed) +
+                                                 R"(, "wallet": {"sc": 1}, "random_avatar_urls": [], "game_data": []})"});
+        ASSERT_TRUE(Await<StartMatchResponse>([](auto cb) { API::StartMatch(Tournament(1), cb); }).IsOk());
+    };
+    start("5000000000");
+    for (int i = 0; i < 30; ++i) API::Random().GetInt(0, 20);  // the first match's rules
+    // Bits 0..31 are zero: the low word must not be left over from the first match.
+    const std::int64_t lowHalfZero = std::int64_t{1} << 32;
+    start(std::to_string(lowHalfZero));
+    RandomGenerator fresh(lowHalfZero);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(API::Random().GetInt(0, 20), fresh.GetInt(0, 20)) << i;
+}
+
 TEST_F(ApiEndpoints, AroundUserIsSentAsABoolean) {
     server.On("/league_rankings", Reply{200, R"({"rankings": [], "ends_at": "2030-01-01T00:00:00Z", "total_prizes": 0})"});
     for (bool around : {true, false}) {

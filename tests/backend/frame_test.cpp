@@ -76,4 +76,13 @@ TEST(RequestFrame, AnswersBecomeResults) {
     }
 }
 
+TEST(RequestFrame, AnErrorPageIsCutToAReadableLengthBeforeAWholeLetter) {
+    // 199 bytes, then a two-byte letter straddling the cut, then kilobytes more.
+    const std::string page = std::string(199, 'x') + "\xc3\xa9" + std::string(5000, 'y');
+    const auto r = Frame::ReadAnswer(WebResponse{200, page, "", false});
+    EXPECT_EQ(r.Error(), "Invalid JSON: " + std::string(199, 'x') + "... (5201 bytes)");
+    const std::string exact(Frame::INVALID_JSON_SHOWN, 'z');
+    EXPECT_EQ(Frame::ReadAnswer(WebResponse{200, exact, "", false}).Error(), "Invalid JSON: " + exact);
+}
+
 }  // namespace

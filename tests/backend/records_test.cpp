@@ -214,8 +214,10 @@ TEST_F(Records, RankingsEndAtAPointInTime) {
         {"2024-05-01T18:00:00.Z", std::nullopt},
         {"May 1st", std::nullopt},
         {"2261-12-31T23:59:59Z", sys_days(2261y / December / 31) + hours(23) + minutes(59) + seconds(59)},
-        {"5120-05-01T20:00:00.250+02:00", std::nullopt},  // beyond what the clock can hold
-        {"1000-01-01T00:00:00Z", std::nullopt},
+        // Beyond what the clock can hold: held at its edges, so "never ends" still reads.
+        {"5120-05-01T20:00:00.250+02:00", TimePoint(duration_cast<seconds>(system_clock::duration::max()) - seconds(1))},
+        {"9999-12-31T23:59:59Z", TimePoint(duration_cast<seconds>(system_clock::duration::max()) - seconds(1))},
+        {"1000-01-01T00:00:00Z", TimePoint(-(duration_cast<seconds>(system_clock::duration::max()) - seconds(1)))},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseDateTime(c.text), c.expected) << c.text;
 
@@ -224,6 +226,9 @@ TEST_F(Records, RankingsEndAtAPointInTime) {
     EXPECT_EQ(r.endsAt, six);
     EXPECT_EQ(r.rankings.at(0).player.name, "Bo");
     EXPECT_EQ(r.userRank.place, 0);
+    // A league that never ends still gives a table.
+    GetLeagueRankingsResponse forever(J(R"({"rankings": [], "ends_at": "9999-12-31T00:00:00Z", "total_prizes": 0})"));
+    EXPECT_GT(forever.endsAt, system_clock::now() + years(200));
     EXPECT_EQ(Failure<GetLeagueRankingsResponse>(R"({"rankings": [], "ends_at": "tomorrow", "total_prizes": 1})"),
               "Cannot read \"ends_at\": must be an ISO 8601 date and time with an offset or \"Z\"");
 }

@@ -2,6 +2,8 @@
 
 #include "MatchFixture.h"
 #include "engine/math/MathUtil.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiCanvas.h"
 
 using namespace DartsTest;
 
@@ -212,4 +214,26 @@ TEST_F(AimTest, ClearingDartsDropsThemOrRemovesThemAtOnce) {
     Engine::Ref<Darts::Dart> ref = third;
     gc->ClearDarts(true);
     EXPECT_FALSE(ref) << "immediate";
+}
+
+TEST_F(AimTest, ATouchOnAButtonOverTheDartIsTheButtonsAndTheRestIsTheThrows) {
+    auto& ui = rt.GetScene().CreateObject("ui").AddComponent<Engine::Ui::UiCanvas>();
+    auto& button = ui.GetCanvas().Root().Add<Engine::Ui::Button>("pause");
+    const glm::vec2 at = Screen(start);
+    button.Place({0, 0}, at / ui.GetCanvas().ScaleFactor(), {80, 80});
+    int clicks = 0;
+    button.onClick = [&] { ++clicks; };
+    rt.Step(DT);
+    Down(start);
+    EXPECT_TRUE(button.IsPressed());
+    EXPECT_FALSE(gc->IsDragging()) << "the button took the touch";
+    Move(start + glm::vec3(0, 0.05f, 0));
+    EXPECT_EQ(dart->transform().Position(), start);
+    Up(start);
+    EXPECT_EQ(gc->CurrentState.Value(), State::AIM);
+    // The button gone, the same touch picks up the dart.
+    button.active = false;
+    Down(start);
+    EXPECT_TRUE(gc->IsDragging());
+    Up(start);
 }

@@ -3,6 +3,8 @@
 namespace Engine {
 
 void Input::BeginFrame() {
+    // A claim lasts until the frame after the touch ended.
+    if (!held_) claimed_ = false;
     down_ = false;
     up_ = false;
     previous_ = position_;
@@ -22,6 +24,18 @@ void Input::BeginFrame() {
         position_ = e.position;
     }
     queue_.clear();
+    // A copy: a listener may remove itself.
+    const auto listeners = listeners_;
+    for (const auto& [id, listener] : listeners) listener(*this);
+}
+
+std::uint64_t Input::AddFrameListener(std::function<void(Input&)> listener) {
+    listeners_.emplace_back(++nextListener_, std::move(listener));
+    return nextListener_;
+}
+
+void Input::RemoveFrameListener(std::uint64_t id) {
+    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
 }  // namespace Engine

@@ -2,6 +2,8 @@
 // One finger (the mouse acts as the finger). Events arrive between frames;
 // at the start of a frame they are folded into this frame's state, so a touch
 // can begin and end within one frame (down and up both true, held false).
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -26,6 +28,17 @@ public:
     glm::vec2 PointerPosition() const { return position_; }
     glm::vec2 PointerDelta() const { return position_ - previous_; }
 
+    // A touch taken by the user interface (it went down on a widget) stays
+    // claimed until it is lifted; the game's own pointer use skips it.
+    void ClaimPointer() { claimed_ = true; }
+    bool PointerClaimed() const { return claimed_; }
+
+    // Listeners run at the end of BeginFrame, before any component update,
+    // so the interface sees (and may claim) a touch before the game does.
+    // Main thread; the returned id removes the listener.
+    std::uint64_t AddFrameListener(std::function<void(Input&)> listener);
+    void RemoveFrameListener(std::uint64_t id);
+
 private:
     enum class Kind { Down, Move, Up };
     struct Event {
@@ -38,6 +51,9 @@ private:
     bool held_ = false;
     glm::vec2 position_{0.0f};
     glm::vec2 previous_{0.0f};
+    bool claimed_ = false;
+    std::vector<std::pair<std::uint64_t, std::function<void(Input&)>>> listeners_;
+    std::uint64_t nextListener_ = 0;
 };
 
 }  // namespace Engine

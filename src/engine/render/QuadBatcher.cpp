@@ -52,6 +52,32 @@ void QuadBatcher::Add(const Rect& r, const std::string& texture, const QuadStyle
     batch.indexCount += 6;
 }
 
+void QuadBatcher::Quad(const glm::vec2 (&corners)[4], const glm::vec2 (&uv)[4], const std::string& texture,
+                       const QuadStyle& s) {
+    const float w = glm::length(corners[1] - corners[0]), h = glm::length(corners[3] - corners[0]);
+    if (w <= 0 && h <= 0) return;
+    UiBatch& batch = BatchFor(texture);
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    glm::vec4 shape = s.shape;
+    shape.z = w;
+    shape.w = h;
+    const glm::vec2 local[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    vertices_.resize(base + 4);
+    UiVertex* v = &vertices_[base];
+    for (int i = 0; i < 4; ++i) v[i] = {corners[i], uv[i], local[i], s.color, s.color2, shape, s.shape2};
+    const std::size_t at = indices_.size();
+    indices_.resize(at + 6);
+    std::uint32_t* ix = &indices_[at];
+    ix[0] = base, ix[1] = base + 1, ix[2] = base + 2, ix[3] = base, ix[4] = base + 2, ix[5] = base + 3;
+    batch.indexCount += 6;
+}
+
+void QuadBatcher::Quad(const glm::vec2 (&corners)[4], const std::string& texture, const QuadStyle& s) {
+    const glm::vec4& u = s.uvRect;
+    const glm::vec2 uv[4] = {{u.x, u.y}, {u.z, u.y}, {u.z, u.w}, {u.x, u.w}};
+    Quad(corners, uv, texture, s);
+}
+
 void QuadBatcher::Solid(const Rect& r, const glm::vec4& color) {
     QuadStyle s;
     s.color = s.color2 = color;

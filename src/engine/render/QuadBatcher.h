@@ -36,9 +36,25 @@ struct UiBatch {
 
 enum class TextAlign { Left, Center, Right };
 
+// How a quad is shaded: colours, rounded-box shape and texture window. The
+// shape is measured along the quad's own edges, so it holds for rotated quads.
+struct QuadStyle {
+    glm::vec4 color{1}, color2{1};
+    glm::vec4 shape{0};   // x corner radius px, y gradient (0 none, 1 bottom-to-top, 2 left-to-right)
+    glm::vec4 shape2{0};  // x outline width px (0 = filled), y edge softness px
+    glm::vec4 uvRect{0, 0, 1, 1};
+};
+
 class QuadBatcher {
 public:
     void Clear();
+
+    // A quad of any shape: corners counter-clockwise from the bottom-left, in
+    // pixels; each corner takes its texture coordinate from `uv`.
+    void Quad(const glm::vec2 (&corners)[4], const glm::vec2 (&uv)[4], const std::string& texture,
+              const QuadStyle& style);
+    // Same, with the texture window of `style.uvRect` spread over the corners.
+    void Quad(const glm::vec2 (&corners)[4], const std::string& texture, const QuadStyle& style);
 
     void Solid(const Rect& r, const glm::vec4& color);
     // uvRect: (u0, v0, u1, v1) of the texture, v up.
@@ -60,10 +76,6 @@ public:
     std::size_t QuadCount() const { return vertices_.size() / 4; }
 
 private:
-    struct QuadStyle {
-        glm::vec4 color{1}, color2{1}, shape{0}, shape2{0};
-        glm::vec4 uvRect{0, 0, 1, 1};
-    };
     void Add(const Rect& r, const std::string& texture, const QuadStyle& s);
     UiBatch& BatchFor(const std::string& texture);
 

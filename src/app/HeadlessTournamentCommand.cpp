@@ -1,0 +1,46 @@
+// `darts --headless-tournament [--seed N] [--matches K] [--backend URL]`: the bot signs
+// in and plays tournament matches without a window, printed as JSON lines.
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#include "app/Commands.h"
+#include "app/tournament/HeadlessTournament.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+const bool registered = Darts::App::RegisterCommand(
+    {"--headless-tournament", "Sign in and play tournament matches with the bot, printed as JSON lines",
+     [](CLI::App& cli) {
+         auto o = std::make_shared<Darts::HeadlessTournamentOptions>();
+         cli.add_option("--matches", o->matches, "How many matches to enter")->check(CLI::Range(1, 100));
+         cli.add_option("--backend", o->backendUrl, "Tournament server base URL (default: the built-in server)");
+         cli.add_option("--backend-ca", o->caFile, "PEM file of a self-signed server's certificate");
+         cli.add_option("--data-dir", o->dataDir, "Data folder (default: a temporary one)");
+         cli.add_option("--google", o->googleAccount, "Sign in with this sandbox Google account name");
+         cli.add_option("--result-wait", o->resultWaitSeconds, "Seconds to wait for the opponents' scores");
+         cli.add_option("--bot-accuracy", o->accuracy, "How well the bot aims, 0..1")->check(CLI::Range(0.0f, 1.0f));
+         // --seed is registered by the headless match; it is the bot's hand here too.
+         return [o, &cli] {
+             if (auto* seed = cli.get_option_no_throw("--seed"); seed && seed->count() > 0)
+                 o->seed = seed->as<std::int64_t>();
+             // Standard output carries only the JSON lines: the log, the built-in server's lines
+             // included, goes to stderr, and only its errors.
+             Engine::Log::SetErrorsOnly(true);
+             try {
+                 const int rc = Darts::RunHeadlessTournament(*o, [](const std::string& line) {
+                     std::fputs(line.c_str(), stdout);
+                     std::fputc('\n', stdout);
+                     std::fflush(stdout);
+                 });
+                 return rc;
+             } catch (const std::exception& e) {
+                 std::fprintf(stderr, "darts: %s\n", e.what());
+                 return 1;
+             }
+         };
+     },
+     -60});
+
+}  // namespace

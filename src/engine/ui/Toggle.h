@@ -1,0 +1,64 @@
+#pragma once
+// An on/off button, and a group of them of which one at a time is on (tabs).
+// The child named "checkmark" (if any) is shown while on; `onColor` replaces
+// the normal colour while on, so a tab row needs no extra widgets.
+#include <functional>
+#include <vector>
+
+#include "engine/ui/Button.h"
+
+namespace Engine::Ui {
+
+class ToggleGroup;
+
+class Toggle : public Button {
+public:
+    using Button::Button;
+    ~Toggle() override;
+    std::string_view TypeName() const override { return "Toggle"; }
+
+    bool IsOn() const { return on_; }
+    // Sets the state; `notify` false changes it without calling onChanged.
+    void SetOn(bool on, bool notify = true);
+    std::function<void(bool)> onChanged;
+    glm::vec4 onColor{1}, offColor{1};
+
+    // Borrowed; the group must outlive its membership (it clears it when destroyed).
+    void SetGroup(ToggleGroup* group);
+    ToggleGroup* Group() const { return group_; }
+
+    void Tick(float dt) override;
+    bool SetProperty(std::string_view name, const PropertyValue& value) override;
+
+protected:
+    void Clicked() override;
+
+private:
+    friend class ToggleGroup;
+    void Show();
+    bool on_ = false;
+    ToggleGroup* group_ = nullptr;
+};
+
+class ToggleGroup : public Widget {
+public:
+    using Widget::Widget;
+    ~ToggleGroup() override;
+    std::string_view TypeName() const override { return "ToggleGroup"; }
+
+    // Tabs keep one on; with this set a tap on the one that is on turns it off.
+    bool allowSwitchOff = false;
+    Toggle* Active() const;
+    // Index among the members in the order they joined; -1 when none is on.
+    int ActiveIndex() const;
+    std::function<void(int)> onChanged;
+
+    bool SetProperty(std::string_view name, const PropertyValue& value) override;
+
+private:
+    friend class Toggle;
+    void TurnedOn(Toggle& t);
+    std::vector<Toggle*> members_;
+};
+
+}  // namespace Engine::Ui
