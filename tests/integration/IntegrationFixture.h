@@ -60,7 +60,7 @@ protected:
     }
 
     // The time a whole match takes to play passes, so its final score is one the server believes.
-    void PlayThrough() { clock->AdvanceSeconds(TournamentServer::ScoreLimits::FASTEST_MATCH_SECONDS); }
+    void PlayThrough() { clock->AdvanceSeconds(config.fastestMatchSeconds); }
 
     // A new start of the game on device `name`: fresh client state, that device's store.
     void Launch(const std::string& name) {

@@ -110,7 +110,7 @@ protected:
     }
     // The final score of a match played through: the fastest a whole match can be played has passed.
     json Submit(const Player& p, std::int64_t match, int score) {
-        Advance(TournamentServer::ScoreLimits::FASTEST_MATCH_SECONDS);
+        Advance(Cfg().fastestMatchSeconds);
         return Call("/submit_score", {{"match_id", match}, {"score", score}}, p.token);
     }
 

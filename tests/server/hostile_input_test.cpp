@@ -156,7 +156,7 @@ namespace {
 TEST_F(HostileInputTest, DeeplyNestedBodiesAreRefusedAndLongHeadersServed) {
     Player a = NewPlayer(), b = NewPlayer();
     std::int64_t match = Start(a)["match"]["id"];
-    Advance(TournamentServer::ScoreLimits::FASTEST_MATCH_SECONDS);
+    Advance(Cfg().fastestMatchSeconds);
     auto submit = [&](std::size_t depth) {
         std::string body = "{\"game_id\":\"" + GAME_ID + "\",\"api_token\":\"" + a.token + "\",\"match_id\":" +
                            std::to_string(match) + ",\"score\":10,\"game_data\":[{\"a\":" + std::string(depth, '[') +
@@ -292,7 +292,7 @@ TEST_F(HostileInputTest, RacingStartsAndSubmitsKeepMatchesToTwoPlayersAndOneScor
             json a = post("/start_match", {{"api_token", token}, {"tournament_info_id", 1}});
             if (a.contains("match") && a["match"]["id"] == match) ++joinedHost;
         });
-    Advance(TournamentServer::ScoreLimits::FASTEST_MATCH_SECONDS);
+    Advance(Cfg().fastestMatchSeconds);
     for (int i = 0; i < 4; ++i)
         threads.emplace_back([&] {
             json a = post("/submit_score", {{"api_token", host.token}, {"match_id", match}, {"score", 50}});

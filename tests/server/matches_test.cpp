@@ -166,7 +166,7 @@ TEST_F(MatchesTest, AMatchNobodyJoinsExpiresAndIsRefunded) {
     Player a = NewPlayer(), b = NewPlayer();
     std::int64_t match = Start(a)["match"]["id"];
     Submit(a, match, 1200);  // the match has been open for the time it took to play
-    Advance(Cfg().matchExpirySeconds - 10 - TournamentServer::ScoreLimits::FASTEST_MATCH_SECONDS);
+    Advance(Cfg().matchExpirySeconds - 10 - Cfg().fastestMatchSeconds);
     EXPECT_EQ(UpdatesOf(a)["matches"][0]["status"], "open");
     Advance(20);
     json up = UpdatesOf(a);
@@ -233,7 +233,7 @@ TEST_F(MatchesTest, ABotStepsInAfterTheWaitAndPlaysTheSameSeed) {
     json start = Start(a);
     std::int64_t match = start["match"]["id"];
     Submit(a, match, 1500);  // the match has been open for the time it took to play
-    Advance(Cfg().botWaitSeconds - 1 - TournamentServer::ScoreLimits::FASTEST_MATCH_SECONDS);
+    Advance(Cfg().botWaitSeconds - 1 - Cfg().fastestMatchSeconds);
     EXPECT_EQ(UpdatesOf(a)["matches"][0]["status"], "open");
     Advance(2);
     json up = UpdatesOf(a);

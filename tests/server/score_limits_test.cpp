@@ -6,7 +6,6 @@
 namespace ServerTests {
 namespace {
 
-using TournamentServer::ScoreLimits::FASTEST_MATCH_SECONDS;
 using TournamentServer::ScoreLimits::MaxScore;
 
 TEST(ScoreLimits, TheSeedsBestIsReachableAndNeverBeyondTheBoardsBest) {
@@ -40,7 +39,7 @@ TEST_F(ScorePlausibilityTest, MadeUpScoresAreRefusedAndChangeNothing) {
     EXPECT_FALSE(score("/update_score", 300).contains("error"));
     // Right after the start a whole match cannot have been played; a 0 (a match left) can.
     EXPECT_EQ(ErrorOf(score("/submit_score", 500)), "Final score came sooner than a match can be played");
-    Advance(FASTEST_MATCH_SECONDS - 1);
+    Advance(Cfg().fastestMatchSeconds - 1);
     EXPECT_EQ(ErrorOf(score("/submit_score", 500)), "Final score came sooner than a match can be played");
     Advance(1);
     EXPECT_EQ(ErrorOf(score("/submit_score", best + 1)), "Score is higher than this match allows");

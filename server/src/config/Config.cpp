@@ -111,6 +111,7 @@ Config Config::FromJson(const json& doc) {
     auto timings = r.Object("timings");
     c.matchExpirySeconds = timings.Int("match_expiry_seconds", 1);
     c.authCodeMaxAgeSeconds = timings.Int("auth_code_max_age_seconds", 1);
+    c.fastestMatchSeconds = timings.Int("fastest_match_seconds", 0, 180);
     c.leagueLengthSeconds = timings.Int("league_length_seconds", 60);
     auto anchor = timings.OptTime("league_starts_at");
     if (!anchor) throw ConfigError("config: missing timings.league_starts_at");

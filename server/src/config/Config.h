@@ -81,6 +81,12 @@ struct Config {
 
     int matchExpirySeconds = 0;
     int authCodeMaxAgeSeconds = 0;
+    // A final score above 0 sooner than this after the player's start is refused. 13 by
+    // default: a whole match is the intro (1 s), two 0.1 s pauses between the darts of each of
+    // the nine rounds, at least 1 s between rounds (eight times), the 0.5 s end and the 3 s
+    // before the report, 14.3 s with darts that fly in no time; the server counts whole
+    // seconds, hence one less. 0 for bot-driven test servers that play faster than real time.
+    int fastestMatchSeconds = 0;
     int leagueLengthSeconds = 0;
     std::int64_t leagueAnchor = 0;  // a season boundary, seconds since 1970
 

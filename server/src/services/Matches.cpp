@@ -205,7 +205,7 @@ void CheckPlausible(Context& ctx, const ScoreInput& in, bool final) {
         in.matchId, ctx.userId);
     if (!q.Next()) throw ApiError("Unknown match");
     if (in.score > ScoreLimits::MaxScore(q.Int(0))) throw ApiError("Score is higher than this match allows");
-    if (final && in.score > 0 && ctx.now - q.Int(1) < ScoreLimits::FASTEST_MATCH_SECONDS)
+    if (final && in.score > 0 && ctx.now - q.Int(1) < ctx.config.fastestMatchSeconds)
         throw ApiError("Final score came sooner than a match can be played");
 }
 
