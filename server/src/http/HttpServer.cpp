@@ -72,8 +72,8 @@ struct SessionSettings {
 };
 
 // One connection's life: wait for a request, read its header and body under their deadlines,
-// answer, and start over while the client keeps the connection alive. Everything of one
-// connection runs on its own strand, so its steps never overlap.
+// answer, and start over while the client keeps the connection alive. A connection stays on
+// one worker's io_context, so its steps never overlap.
 template <class Derived>
 class Session {
 public:
@@ -231,15 +231,24 @@ private:
 
 }  // namespace
 
+// One io_context per worker thread: a connection lives on one of them from accept to close,
+// so the workers share no scheduler and no lock while they serve.
 struct Server::Transport {
-    Transport(const ServerOptions& o, Service& service, const std::string& baseUrl)
-        : router(service, baseUrl, IsTls(o)),
-          settings{&router, o.maxBodyBytes, o.deadlines},
-          acceptor(ioc),
-          retry(ioc) {}
+    Transport(const ServerOptions& o, Service& service, const std::string& baseUrl, int threads)
+        : router(service, baseUrl, IsTls(o)), settings{&router, o.maxBodyBytes, o.deadlines}, contexts(MakeContexts(threads)),
+          acceptor(*contexts[0]), retry(*contexts[0]) {
+        for (auto& c : contexts) idleGuards.emplace_back(c->get_executor());
+    }
+
+    static std::vector<std::unique_ptr<net::io_context>> MakeContexts(int threads) {
+        std::vector<std::unique_ptr<net::io_context>> out;
+        for (int i = 0; i < threads; ++i) out.push_back(std::make_unique<net::io_context>(1));
+        return out;
+    }
 
     void Accept() {
-        acceptor.async_accept(net::make_strand(ioc), [this](error_code ec, tcp::socket socket) {
+        net::io_context& home = *contexts[nextContext++ % contexts.size()];
+        acceptor.async_accept(home, [this](error_code ec, tcp::socket socket) {
             if (ec == net::error::operation_aborted) return;
             if (ec) {
                 // Out of descriptors and the like: try again shortly instead of spinning.
@@ -262,14 +271,21 @@ struct Server::Transport {
         });
     }
 
+    void Stop() {
+        for (auto& c : contexts) c->stop();
+        for (auto& w : workers) w.join();
+    }
+
     Router router;
     SessionSettings settings;
-    // Declared before the io_context, so the sessions it still holds when it goes (and with
+    // Declared before the io_contexts, so the sessions they still hold when they go (and with
     // them their TLS streams) are gone before the TLS context and the settings they use.
     std::optional<ssl::context> tls;
-    net::io_context ioc;
+    std::vector<std::unique_ptr<net::io_context>> contexts;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> idleGuards;
     tcp::acceptor acceptor;
     net::steady_timer retry;
+    std::size_t nextContext = 0;  // only touched by the accept handler, one at a time
     std::vector<std::thread> workers;
 };
 
@@ -303,7 +319,9 @@ void Server::Start() {
                                  " with the built-in development secrets: set secrets.sandbox_store_secret and "
                                  "secrets.sandbox_google_secret in --config (or pass --allow-development-secrets)");
     port = options.port;  // the fallback picture URL needs it before the real one is known
-    auto t = std::make_unique<Transport>(options, *service, BaseUrl());
+    const int threads =
+        options.threads > 0 ? options.threads : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    auto t = std::make_unique<Transport>(options, *service, BaseUrl(), threads);
     if (IsTls(options)) {
         try {
             t->tls.emplace(ssl::context::tls_server);
@@ -326,17 +344,15 @@ void Server::Start() {
     t->router = Router(*service, BaseUrl(), IsTls(options));
 
     t->Accept();
-    int threads = options.threads > 0 ? options.threads : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    for (int i = 0; i < threads; ++i) t->workers.emplace_back([io = &t->ioc] { io->run(); });
+    for (auto& c : t->contexts) t->workers.emplace_back([io = c.get()] { io->run(); });
     transport = std::move(t);
 }
 
 void Server::Stop() {
     if (!transport) return;
     // Calls being answered finish on their threads; pending reads, waits and writes are
-    // dropped with the io_context, which closes their sockets.
-    transport->ioc.stop();
-    for (auto& w : transport->workers) w.join();
+    // dropped with the io_contexts, which close their sockets.
+    transport->Stop();
     transport.reset();
 }
 
