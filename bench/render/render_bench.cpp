@@ -38,9 +38,10 @@ struct Match {
     Match(int w, int h, Engine::RenderDevice& device) : rt(Options(w, h)) {
         services.quiet = true;
         renderer = std::make_unique<Engine::SceneRenderer>(rt, device);
-        auto scene = Darts::BuildMatchScene(rt, services.Ports(), Darts::Visuals::MakeMatchDressing());
+        const auto document = Darts::LoadMatchDocument(rt);
+        auto scene = Darts::BuildMatchScene(rt, document, services.Ports(), Darts::Visuals::MakeMatchDressing(document));
         services.Attach(*scene.controller);
-        Darts::Visuals::AddMatchSurroundings(rt.GetScene(), *scene.controller, services.Clock());
+        Darts::Visuals::AddMatchSurroundings(rt.GetScene(), document, *scene.controller, services.Clock());
         scene.controller->SetRuleGenerator(random);
         auto& bot = rt.GetScene().CreateObject("PlayerBot").AddComponent<Darts::PlayerBotDriver>();
         bot.controller = scene.controller;

@@ -6,7 +6,10 @@
 #
 # Environment: DURATION (seconds per run, default 8), CONNECTIONS (the connection counts to run,
 # default "16 64"), WRK_THREADS (default 4), SERVER_THREADS (darts-server's workers, default: one
-# per core). Needs wrk, nginx, curl and sqlite3 (scripts/setup installs them). Not part of the tests.
+# per core), STORAGE (sqlite, the default: one server on SQLite; postgres: three instances on one
+# PostgreSQL database behind haproxy, started by scripts/server-cluster). Needs wrk, nginx, curl,
+# sqlite3, and for postgres haproxy and PostgreSQL (scripts/setup installs them). Not part of the
+# tests.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
@@ -15,6 +18,7 @@ DURATION=${DURATION:-8}
 CONNECTIONS=${CONNECTIONS:-16 64}
 SERVER_THREADS=${SERVER_THREADS:-0}
 WRK_THREADS=${WRK_THREADS:-4}
+STORAGE=${STORAGE:-sqlite}
 SERVER_PORT=${SERVER_PORT:-47901}
 NGINX_PORT=${NGINX_PORT:-47902}
 GAME_ID="hqqv4vQKUfRplnbwuiWomntXGZtBiPD19Kr5SLZupoM="
@@ -34,6 +38,7 @@ chmod 755 "$WORK"  # nginx's workers run as another user
 SERVER_PID=""
 NGINX_PID=""
 cleanup() {
+  [ "$STORAGE" = postgres ] && "$ROOT/scripts/server-cluster" stop "$WORK/cluster" || true
   [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID" 2>/dev/null || true
   [ -n "$NGINX_PID" ] && kill "$NGINX_PID" 2>/dev/null && wait "$NGINX_PID" 2>/dev/null || true
   rm -rf "$WORK"
@@ -44,10 +49,15 @@ trap cleanup EXIT INT TERM
 cat >"$WORK/config.json" <<JSON
 {"starting_sc": 1000000000, "bots": {"enabled": false}}
 JSON
-"$SERVER" --listen "127.0.0.1:$SERVER_PORT" --data "$WORK/data" --config "$WORK/config.json" \
-  --threads "$SERVER_THREADS" --log-level warn >"$WORK/server.out" 2>"$WORK/server.err" &
-SERVER_PID=$!
-for _ in $(seq 100); do [ -s "$WORK/server.out" ] && break; sleep 0.05; done
+if [ "$STORAGE" = postgres ]; then
+  CONFIG="$WORK/config.json" THREADS="$SERVER_THREADS" PORT="$SERVER_PORT" \
+    "$ROOT/scripts/server-cluster" start "$WORK/cluster" "$SERVER" >"$WORK/server.out" 2>"$WORK/server.err" || true
+else
+  "$SERVER" --listen "127.0.0.1:$SERVER_PORT" --data "$WORK/data" --config "$WORK/config.json" \
+    --threads "$SERVER_THREADS" --log-level warn >"$WORK/server.out" 2>"$WORK/server.err" &
+  SERVER_PID=$!
+  for _ in $(seq 100); do [ -s "$WORK/server.out" ] && break; sleep 0.05; done
+fi
 BASE=$(head -1 "$WORK/server.out")
 [ -n "$BASE" ] || { echo "run_wrk: the server did not start" >&2; cat "$WORK/server.err" >&2; exit 1; }
 
@@ -166,6 +176,19 @@ run() {  # name, connections, then wrk arguments
 open_matches() {  # first id, count
   local now
   now=$(date +%s)
+  if [ "$STORAGE" = postgres ]; then
+    psql -q "$(cat "$WORK/cluster/database")" >/dev/null <<SQL
+BEGIN;
+INSERT INTO matches(id, tournament_id, seed, entry_fee, prize, status, waiting, created_at, expires_at)
+  SELECT $1 + i, 1, ((random() * 2147483647)::bigint | 65537), 50, 90, 'open', 1, $now - 600, $now + 86400
+  FROM generate_series(0, $2 - 1) AS i;
+INSERT INTO participants(match_id, user_id, slot, state, fee_paid, joined_at)
+  SELECT $1 + i, $SUBMIT_USER, 0, 'playing', 50, $now - 600 FROM generate_series(0, $2 - 1) AS i;
+COMMIT;
+ANALYZE;
+SQL
+    return
+  fi
   sqlite3 "$WORK/data/darts-server.sqlite" >/dev/null <<SQL
 PRAGMA busy_timeout = 5000;
 BEGIN;
@@ -179,7 +202,7 @@ COMMIT;
 SQL
 }
 
-echo "darts-server $BASE, nginx 127.0.0.1:$NGINX_PORT; wrk -t$WRK_THREADS -d${DURATION}s on $(nproc) cores," \
+echo "darts-server $BASE ($STORAGE), nginx 127.0.0.1:$NGINX_PORT; wrk -t$WRK_THREADS -d${DURATION}s on $(nproc) cores," \
   "load average $(cut -d' ' -f1 /proc/loadavg)"
 SUMMARY=""
 for c in $CONNECTIONS; do

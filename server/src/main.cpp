@@ -12,6 +12,7 @@
 #include "server/src/config/Config.h"
 #include "server/src/http/HttpServer.h"
 #include "server/src/http/TlsDev.h"
+#include "server/src/services/Service.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
                  "The first line of output is the base URL it serves on; SIGINT or SIGTERM stops it."};
     std::string listen = "127.0.0.1:" + std::to_string(DEFAULT_PORT);
     std::string dataDir = "darts-server-data";
-    std::string configFile, tlsCert, tlsKey, publicUrl, logLevel = "info";
+    std::string database, configFile, tlsCert, tlsKey, publicUrl, logLevel = "info";
     bool generateTls = false, printDefault = false, allowDevSecrets = false;
     int threads = 0;
     double idleSeconds = 5, headerSeconds = 10, bodySeconds = 10;
@@ -46,6 +47,9 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--data", dataDir, "folder for the database (darts-server.sqlite) and generated pictures")
         ->capture_default_str();
+    app.add_option("--database", database,
+                   "postgresql://USER[:PASSWORD]@HOST[:PORT]/DB to share one PostgreSQL database between "
+                   "several instances (default: SQLite in the data folder)");
     app.add_option("--config", configFile,
                    "JSON file merged over the built-in configuration (see --print-default-config)");
     app.add_option("--tls-cert", tlsCert, "PEM certificate; with --tls-key the server speaks HTTPS");
@@ -101,6 +105,7 @@ int main(int argc, char** argv) {
     }
     if (!publicUrl.empty()) options.config.publicUrl = publicUrl;
     options.dataDir = dataDir;
+    options.database = database;
     options.threads = threads;
     auto ms = [](double seconds) { return std::chrono::milliseconds(static_cast<long long>(seconds * 1000)); };
     options.deadlines = {ms(idleSeconds), ms(headerSeconds), ms(bodySeconds)};
@@ -147,7 +152,8 @@ int main(int argc, char** argv) {
         Server server(std::move(options));
         server.Start();
         std::cout << server.BaseUrl() << std::endl;
-        Logging::Infof("serving on {} with data in {}", server.BaseUrl(), dataDir);
+        Logging::Infof("serving on {} with data in {} ({})", server.BaseUrl(), dataDir,
+                       server.GetService().GetDatabase().Describe());
         int sig = 0;
         sigwait(&stopSignals, &sig);
         Logging::Infof("stopping ({})", sig == SIGINT ? "SIGINT" : "SIGTERM");

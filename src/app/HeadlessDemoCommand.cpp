@@ -15,13 +15,12 @@ int RunHeadlessDemo(float seconds) {
     Engine::HeadlessRuntime runtime;
     Darts::PendingAudioSettings audio;
     Darts::PendingBannerAds ads;
-    Darts::Settings::SetServices(&audio, &ads);
+    const Engine::Rx::Subscription services = Darts::Settings::SetServices(&audio, &ads);
     Darts::Settings::Version();  // loads the settings like the game does at start-up
     Engine::Log::Info("HEADLESS DEMO: version " + Darts::Settings::Version());
     const int frames = runtime.RunFor(seconds);
     std::printf("ran %d frames (%.1f s of game time), version %s\n", frames, runtime.GetClock().time,
                 Darts::Settings::Version().c_str());
-    Darts::Settings::SetServices(nullptr, nullptr);
     return 0;
 }
 

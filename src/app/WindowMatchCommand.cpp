@@ -80,17 +80,23 @@ int RunWindowMatch(const MatchWindowOptions& o) {
     Engine::SceneRenderer renderer(runtime, *device);
 
     Darts::PendingMatchServices services;
-    Darts::MatchScene scene = Darts::BuildMatchScene(runtime, services.Ports(), Darts::Visuals::MakeMatchDressing());
+    Darts::MatchScene scene;
+    try {
+        const Engine::SceneDocument document = Darts::LoadMatchDocument(runtime);
+        scene = Darts::BuildMatchScene(runtime, document, services.Ports(), Darts::Visuals::MakeMatchDressing(document));
+        services.Attach(*scene.controller);
+        Darts::Visuals::AddMatchSurroundings(runtime.GetScene(), document, *scene.controller, services.Clock());
+    } catch (const Engine::SceneDocumentError& e) {
+        std::fprintf(stderr, "darts: cannot build the match scene: %s\n", e.what());
+        return 1;
+    }
     Darts::GameController& gc = *scene.controller;
-    services.Attach(gc);
-    Darts::Visuals::AddMatchSurroundings(runtime.GetScene(), gc, services.Clock());
     runtime.GetScene().CreateObject("StageRefit").AddComponent<Darts::Visuals::StageRefit>().stage = scene.stage;
 
     const std::int64_t seed = o.seedGiven ? o.seed : static_cast<std::int64_t>(std::random_device{}()) << 16 ^
                                                           static_cast<std::int64_t>(std::random_device{}());
     Engine::Log::Info("MATCH SEED: " + std::to_string(seed));
-    Tandrel::Tournaments::RandomGenerator random(seed);
-    gc.SetRuleGenerator(random);
+    gc.SetRuleGenerator(Tandrel::Tournaments::RandomGenerator(seed));
 
     if (o.autoplay) {
         auto& bot = runtime.GetScene().CreateObject("PlayerBot").AddComponent<Darts::PlayerBotDriver>();

@@ -1,4 +1,5 @@
 #include "game/Board.h"
+#include "game/Fault.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -6,7 +7,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/render/Camera.h"
 #include "game/SceneNames.h"
 #include "rules/RuleDraw.h"
 #include "support/Tween.h"
@@ -21,11 +21,7 @@ template <class T>
 T& Required(Engine::GameObject& board, std::string_view name) {
     Engine::GameObject* child = board.FindChild(name);
     T* c = child ? child->GetComponent<T>() : nullptr;
-    if (!c) {
-        const std::string msg = "Board: missing \"" + std::string(name) + "\"";
-        Engine::Log::Error(msg);
-        throw std::runtime_error(msg);
-    }
+    if (!c) Fault("Board: missing \"" + std::string(name) + "\"");
     return *c;
 }
 
@@ -61,73 +57,23 @@ void Board::Awake() {
     }
 }
 
-Board::HitInfo Board::Hit(const glm::vec3& pos) {
-    const glm::vec3 d = pos - transform().Position();
-    const float m = glm::length(glm::vec3(d.x, d.y, 0.0f));
+Board::HitInfo Board::Evaluate(const glm::vec3& pos, bool outsideScreen) const {
+    return EvaluateHit(pos - transform().Position(), outsideScreen, Geometry());
+}
 
-    bool outsideScreen = false;
-    if (Engine::Camera* cam = Engine::Camera::Main()) {
-        const glm::vec3 v = cam->WorldToViewportPoint(pos);
-        outsideScreen = v.x > 1.05f || v.x < -0.05f || v.y < -0.05f || v.y > 1.05f;
-    } else {
-        Engine::Log::Error("Board: no main camera for the screen test");
+void Board::ShowHit(const HitInfo& h) {
+    switch (h.target) {
+        case Target::RING_INNER:
+        case Target::RING_OUTER:
+        case Target::MULTIPLY_2:
+        case Target::MULTIPLY_3:
+            if (BoardHighlight* field = Field(h.target, h.number)) field->SetHit();
+            break;
+        case Target::SINGLEBULL: bullseyeRing->SetHit(); break;
+        case Target::DOUBLEBULL: bullseye->SetHit(); break;
+        default: break;  // a miss flashes nothing
     }
-    const bool outsideBoard = m > BOARD_RADIUS && !outsideScreen;
-
-    HitInfo h{-1, Target::NONE, 0, 0, outsideBoard, outsideScreen, 0};
-    if (m <= radiusBullseye.x) {
-        h.number = 50;
-        h.target = Target::DOUBLEBULL;
-        h.score = 50;
-        particlesBullseye->Play();
-        bullseye->SetHit();
-        return h;
-    }
-    if (m <= radiusBullseye.y) {
-        h.number = 25;
-        h.target = Target::SINGLEBULL;
-        h.score = 25;
-        bullseyeRing->SetHit();
-        return h;
-    }
-
-    float a;
-    if (d.x != 0.0f) {
-        a = std::atan(d.y / d.x) * 57.29578f;
-        if (d.x < 0.0f) a += 180.0f;
-        a = std::fmod(a + 360.0f, 360.0f);
-    } else {
-        a = d.y >= 0.0f ? 90.0f : 270.0f;
-    }
-    const float w = 360.0f / SEGMENTS;
-    const int i = static_cast<int>(std::floor((a + w / 2.0f) / w)) % SEGMENTS;
-    const int base = BOARD_SCORES[static_cast<std::size_t>(i)];
-    BoardHighlight* highlight = fieldsInner[i].Get();
-
-    if (m >= radius2.x && m <= radius2.y) {
-        h.score = 2 * base;
-        h.target = Target::MULTIPLY_2;
-        highlight = fields2x[i].Get();
-    } else if (m >= radius3.x && m <= radius3.y) {
-        h.score = 3 * base;
-        h.target = Target::MULTIPLY_3;
-        highlight = fields3x[i].Get();
-        if (h.score == 60) particlesBullseye->Play();
-    } else if (m > radius2.y) {
-        return h;  // a miss: no field, no flash
-    } else {
-        h.score = base;
-        if (m < radius3.x) {
-            h.target = Target::RING_INNER;
-            highlight = fieldsInner[i].Get();
-        } else {
-            h.target = Target::RING_OUTER;
-            highlight = fieldsOuter[i].Get();
-        }
-    }
-    if (highlight) highlight->SetHit();
-    h.number = i;
-    return h;
+    if (h.target == Target::DOUBLEBULL || (h.target == Target::MULTIPLY_3 && h.score == 60)) particlesBullseye->Play();
 }
 
 glm::vec3 Board::GetFieldPosition(Target target, int number, bool withOffset) const {
@@ -185,7 +131,7 @@ void Board::SetHighlight(int numberIndex, Target target, int step) {
         case Target::MULTIPLY_2:
         case Target::MULTIPLY_3: {
             BoardHighlight* field = Field(target, numberIndex);
-            if (!field) throw std::out_of_range("SetHighlight: no segment " + std::to_string(numberIndex));
+            if (!field) Fault("Board: no segment " + std::to_string(numberIndex) + " to highlight");
             field->SetActive(true);
             break;
         }

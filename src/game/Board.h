@@ -1,7 +1,7 @@
 #pragma once
-// The dartboard: turns the resting point of a dart into a scored hit, shows
-// the current rule's target field with a floating bonus label, and flashes
-// the field that was hit. Ring radii come from the scene.
+// The dartboard: scores the resting point of a dart (through EvaluateHit),
+// shows the current rule's target field with a floating bonus label, and
+// flashes the field that was hit. Ring radii come from the scene document.
 #include <array>
 #include <vector>
 
@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Effects.h"
 #include "game/BoardHighlight.h"
+#include "game/HitEvaluation.h"
 #include "game/HitInfo.h"
 #include "rules/BoardTarget.h"
 
@@ -27,18 +28,25 @@ public:
     using Target = BoardTarget;
     using HitInfo = BoardHitInfo;
 
-    static constexpr float BOARD_RADIUS = 0.23f;  // edge of the whole board, for the outside-board test
-    static constexpr float FIELD_Z = -0.3f;       // field positions float this far in front of the face
-    static constexpr float LABEL_GROW_TIME = 0.2f;
+    static constexpr float FIELD_Z = -0.3f;        // world units: field positions float this far in front of the face
+    static constexpr float LABEL_GROW_TIME = 0.2f;  // seconds
     static const std::array<int, 20>& Scores() { return BOARD_SCORES; }
     static int GetSegmentScore(int index) { return Darts::GetSegmentScore(index); }
 
-    // Scene configuration: radii in the board plane, see MatchLayout.
-    glm::vec2 radiusBullseye{0.00635f, 0.0159f};  // x: bullseye, y: outer bull
-    glm::vec2 radius3{0.099f, 0.107f};            // triple ring inner, outer
-    glm::vec2 radius2{0.162f, 0.170f};            // double ring inner, outer
+    // Scene configuration: distances from the centre in the board plane, in
+    // world units, growing in this order (see BoardGeometry).
+    glm::vec2 radiusBullseye{0.0f};  // x: bullseye, y: outer bull
+    glm::vec2 radius3{0.0f};         // triple ring inner, outer
+    glm::vec2 radius2{0.0f};         // double ring inner, outer
+    float boardRadius = 0;           // the whole board, for the outside-board test
 
-    HitInfo Hit(const glm::vec3& pos);
+    BoardGeometry Geometry() const { return {radiusBullseye, radius3, radius2, boardRadius}; }
+    // The hit of a dart resting at world point `pos`; shows nothing.
+    HitInfo Evaluate(const glm::vec3& pos, bool outsideScreen) const;
+    // Flashes the field of `hit` and plays the bull particles on a bullseye or a triple 20.
+    void ShowHit(const HitInfo& hit);
+    // The centre of a field in world units relative to the board's position (segment
+    // `number`, angles counter-clockwise from 3 o'clock); withOffset: where its bonus label goes.
     glm::vec3 GetFieldPosition(Target target, int number, bool withOffset) const;
     void SetHighlight(int numberIndex, Target target, int step);
     void ClearHighlight(int numberIndex, Target target);

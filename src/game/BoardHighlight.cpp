@@ -1,4 +1,5 @@
 #include "game/BoardHighlight.h"
+#include "game/Fault.h"
 
 #include <stdexcept>
 #include <string>
@@ -18,11 +19,7 @@ void BoardHighlight::Prepare() {
     if (renderer) return;
     gameObject().SetActive(true);
     auto* r = gameObject().GetComponent<Engine::Renderer>();
-    if (!r) {
-        const std::string msg = "BoardHighlight " + gameObject().Name() + ": no renderer";
-        Engine::Log::Error(msg);
-        throw std::runtime_error(msg);
-    }
+    if (!r) Fault("BoardHighlight " + gameObject().Name() + ": no renderer");
     renderer = r;
     r->SetEnabled(false);
     r->GetMaterial();  // an own copy, so only this field fades

@@ -14,8 +14,8 @@ namespace Darts {
 
 class BoardHighlight : public Engine::Cloneable<BoardHighlight> {
 public:
-    static constexpr float FADE_TIME = 0.5f;
-    static constexpr float FLASH_TIME = 0.5f;
+    static constexpr float FADE_TIME = 0.5f;   // seconds
+    static constexpr float FLASH_TIME = 0.5f;  // seconds
 
     BoardHighlight() = default;
     // A copy is a fresh, unprepared highlight of the copied object.

@@ -1,7 +1,9 @@
 #include "game/Dart.h"
+#include "game/Fault.h"
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/math/MathUtil.h"
@@ -20,17 +22,16 @@ void Dart::Awake() {
     if (Engine::GameObject* t = gameObject().FindChild(SceneNames::DART_TRAIL)) trail = t->GetComponent<Engine::TrailRenderer>();
     renderParent = gameObject().FindChild(SceneNames::DART_RENDER_PARENT);
     if (!grabber || !trail || !renderParent) {
-        Engine::Log::Error(std::string("Dart: missing \"") +
-                           std::string(!grabber ? SceneNames::DART_GRABBER
-                                                : !trail ? SceneNames::DART_TRAIL : SceneNames::DART_RENDER_PARENT) +
-                           "\"");
+        Fault(std::string("Dart: missing \"") +
+              std::string(!grabber ? SceneNames::DART_GRABBER
+                                   : !trail ? SceneNames::DART_TRAIL : SceneNames::DART_RENDER_PARENT) +
+              "\"");
     }
-    if (trail) trail->emitting = false;
+    trail->emitting = false;
     allowGrabber = true;
     updates.clear();
     renderers.clear();
-    if (renderParent)
-        for (Engine::Renderer* r : renderParent->GetComponentsInChildren<Engine::Renderer>(true)) renderers.emplace_back(r);
+    for (Engine::Renderer* r : renderParent->GetComponentsInChildren<Engine::Renderer>(true)) renderers.emplace_back(r);
 }
 
 void Dart::Start() {
@@ -62,14 +63,15 @@ void Dart::ShowGrabber(bool show) {
     if (grabber) grabber->SetActive(show);
 }
 
-glm::vec3 Dart::LandingPoint(const glm::vec3& start, float angleX, float angleY, float v0) {
+glm::vec3 Dart::LandingPoint(const glm::vec3& start, float angleX, float angleY, float v0, float zDist) {
     const float ax = angleX * Engine::Math::DEG2RAD, ay = angleY * Engine::Math::DEG2RAD;
     const glm::vec3 dir = v0 * glm::vec3(std::cos(ax) * std::sin(ay), std::sin(ax), std::cos(ax) * std::cos(ay));
-    const float T = Z_DIST / dir.z;
+    const float T = zDist / dir.z;
     return start + dir * T + Gravity() * 0.5f * T * T;
 }
 
 void Dart::Throw(float angleX, float angleY, float v0) {
+    if (!(zDist > 0)) Fault("Dart: no throw distance (zDist) from the scene");
     hitCallback = nullptr;
     allowGrabber = false;
     ShowGrabber(false);
@@ -97,7 +99,7 @@ void Dart::Update() {
     if (isFlying) {
         timer += dt * FLIGHT_CLOCK;
         const glm::vec3 p = startPos + throwDir * timer + Gravity() * 0.5f * timer * timer;
-        const float T = Z_DIST / throwDir.z;
+        const float T = zDist / throwDir.z;
         const glm::vec3 h = startPos + throwDir * T + Gravity() * 0.5f * T * T;
         const glm::vec3 pos(p.x, p.y, std::min(0.0f, p.z));
         tr.SetPosition(pos);
@@ -118,7 +120,7 @@ void Dart::Update() {
             }
         }
     }
-    const float c = std::clamp(-tr.Position().z, 0.0f, Z_DIST) / Z_DIST;
+    const float c = zDist > 0 ? std::clamp(-tr.Position().z, 0.0f, zDist) / zDist : 0.0f;
     perspectiveScale = 1.0f + 4.0f * c;
     tr.SetLocalScale(glm::vec3(perspectiveScale * mainScale));
     if (isFlying) tr.SetPosition(tr.Position() + glm::vec3(0.0f, 1.0f, 0.0f) * std::sin(c * Engine::Math::PI) * MAX_LIFT);

@@ -21,13 +21,14 @@ namespace Darts {
 
 class Dart : public Engine::Component {
 public:
-    static constexpr float GRAVITY = 9.81f;
-    static constexpr float Z_DIST = 2.4f;
+    static constexpr float GRAVITY = 9.81f;       // world units per second squared, along -y
     static constexpr float FLIGHT_CLOCK = 0.6f;  // the flight clock runs at 60 % of real time
-    static constexpr float RISE_TIME = 0.5f;
-    static constexpr float MAX_LIFT = 0.04f;
+    static constexpr float RISE_TIME = 0.5f;     // seconds
+    static constexpr float MAX_LIFT = 0.04f;     // world units, at mid-flight
     static constexpr std::size_t MAX_UPDATES = 5;
 
+    // One remote update: world position, scale factor, Euler angles in degrees,
+    // local clock time in seconds, the sender's state, its flight clock in seconds.
     struct StateUpdate {
         glm::vec3 pos{0.0f};
         float scale = 0;
@@ -38,6 +39,8 @@ public:
     };
 
     // Scene content.
+    // World units in z from the throwing plane to the board face; the flight ends there.
+    float zDist = 0;
     std::shared_ptr<Engine::Material> defaultMaterial;
     std::shared_ptr<Engine::Material> transparentMaterial;
     // Skips the rise-in (restored or scripted darts) and keeps the trail off.
@@ -46,6 +49,9 @@ public:
     // The HUD's active flag; set by whoever spawns the dart, before it starts.
     Engine::Rx::Observable<bool> hudActive;
 
+    // Launches the dart: elevation `angleX` and sideways `angleY` in degrees,
+    // speed `v0` in world units per second. `hitCallback` runs once, on the main
+    // thread, in the frame the dart lands (the dart may destroy itself in it).
     void Throw(float angleX, float angleY, float v0);
     void Throw(float angleX, float angleY, float v0, std::function<void()> hitCallback);
     void Drag(bool b);
@@ -53,7 +59,8 @@ public:
     void SetTutorial(bool b);
     void EnableGrabber(bool b) { allowGrabber = b; }
     void SetTransparent(bool b);
-    void SetAlpha(float a);
+    void SetAlpha(float a);  // 0..1
+    // A remote player's dart: as StateUpdate, `offset` (world units) added to `pos`.
     void UpdateState(const glm::vec3& pos, float scale, const glm::vec3& angles, std::uint8_t state, float timer,
                      const glm::vec3& offset);
     void ApplyUpdate(const StateUpdate& u);
@@ -68,8 +75,9 @@ public:
     Engine::GameObject* Grabber() const { return grabber.Get(); }
     Engine::TrailRenderer* Trail() const { return trail.Get(); }
     const std::vector<Engine::Ref<Engine::Renderer>>& Renderers() const { return renderers; }
-    // Where a throw from `start` with these launch values crosses the board plane.
-    static glm::vec3 LandingPoint(const glm::vec3& start, float angleX, float angleY, float v0);
+    // Where a throw from `start` with these launch values (degrees, degrees,
+    // world units per second) crosses the board plane `zDist` units further on.
+    static glm::vec3 LandingPoint(const glm::vec3& start, float angleX, float angleY, float v0, float zDist);
 
 protected:
     void Awake() override;

@@ -1,6 +1,7 @@
 // The match state machine: entry actions, timed continuations and the
 // per-frame work of the aiming and throwing states.
 #include "game/GameController.h"
+#include "game/Fault.h"
 
 #include <stdexcept>
 
@@ -34,31 +35,30 @@ void GameController::Init() {
     Engine::Instance<Settings>();
 }
 
-void GameController::SetPorts(const MatchPorts& p) {
-    if (auto missing = p.Missing()) throw std::invalid_argument("GameController: no " + *missing + " port");
+Engine::Rx::Subscription GameController::SetPorts(const MatchPorts& p) {
+    if (auto missing = p.Missing()) Fault("GameController: no " + *missing + " port");
     ports = p;
+    const std::uint64_t binding = ++portsBinding;
+    Engine::Ref<GameController> self = this;
+    return Engine::Rx::Subscription([self, binding] {
+        // Only the binding that set the ports takes them away again.
+        if (self && self->portsBinding == binding) self->ports = {};
+    });
 }
 
 void GameController::RequirePorts() const {
-    if (auto missing = ports.Missing()) {
-        const std::string msg = "GameController: no " + *missing + " port";
-        Engine::Log::Error(msg);
-        throw std::logic_error(msg);
-    }
+    if (auto missing = ports.Missing()) Fault("GameController: no " + *missing + " port");
 }
 
 void GameController::Start() {
     RequirePorts();
-    if (!board) {
-        Engine::Log::Error("GameController: missing \"Board\"");
-        throw std::logic_error("GameController: missing \"Board\"");
-    }
+    if (!board) Fault("GameController: missing \"Board\"");
     darts.clear();
     SetState(State::TITLE);
 }
 
 void GameController::BeginMatch() {
-    if (!random) throw std::logic_error("GameController: a match needs its rule generator");
+    if (!random) Fault("GameController: a match needs its rule generator");
     perfectCounter = 0;
     CurrentGameMode = GameMode::BONUS_ATTACK;
     results.clear();
@@ -199,9 +199,6 @@ void GameController::Update() {
             }
             AimStep();
             break;
-        case State::THROW:
-            if (Dart* dart = currentDart.Get(); dart && !dart->IsFlying()) EvaluateThrow();
-            break;
         case State::SYNC_GAME: SyncAimStep(); break;
         default: break;
     }
@@ -210,14 +207,14 @@ void GameController::Update() {
 void GameController::LogEvent(const std::string& name) { ports.analytics->LogEvent(name); }
 void GameController::LogEvent(const std::string& name, float value) { ports.analytics->LogEvent(name, value); }
 
-void GameController::Play(const std::string& clip) {
+void GameController::PlaySound(const std::string& clip) {
     if (!clip.empty()) ports.audio->PlaySoundEffect(clip, 1, 0, 1, 0, false);
 }
 
-void GameController::PlayAny(const std::vector<std::string>& clips) {
-    if (clips.empty()) return;
+std::string GameController::PickSound(const std::vector<std::string>& clips) {
+    if (clips.empty()) return "";
     std::uniform_int_distribution<std::size_t> pick(0, clips.size() - 1);
-    Play(clips[pick(soundRandom)]);
+    return clips[pick(soundRandom)];
 }
 
 }  // namespace Darts

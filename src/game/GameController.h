@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "engine/rx/Subject.h"
 #include "game/Board.h"
 #include "game/Dart.h"
+#include "game/DartLanding.h"
 #include "game/MatchPorts.h"
 #include "rules/RandomGenerator.h"
 #include "rules/RuleDraw.h"
@@ -53,23 +55,30 @@ public:
     static constexpr int JITTER_THRESHOLD = 2;
     static constexpr float MIN_THROW_DELTA = 0.001f;
     static constexpr float DRAG_RAY_LENGTH = 5.0f;
-    static constexpr float HELP_DELAY = 3.0f;
-    static constexpr float DROP_TIME = 0.3f;
+    static constexpr float HELP_DELAY = 3.0f;  // seconds of game time aiming untouched before the finger hint
+    static constexpr float DROP_TIME = 0.3f;   // seconds a cleared dart takes to fall away
     static inline const glm::vec3 NO_STROKE{-1.0f, -1.0f, -1.0f};
 
     // --- scene content ---------------------------------------------------
     std::vector<std::string> dartTemplates;  // template names; 0 is used for every dart
     Engine::Ref<Board> board;
     std::vector<Engine::Ref<Engine::GameObject>> stageComponents;
-    std::vector<std::string> throwSounds, bonusTarget, hitCenter, sfxBullseye, hitOutsideScreen;
-    std::string hitTarget, hitOutside, hitRegular, inMatchMusic;
+    std::vector<std::string> throwSounds;
+    std::string inMatchMusic;
+    // Where a dart may be dragged, in world units: x within +-dragLimitX, y
+    // from dragBelowBoard below to dragAboveBoard above the board's centre.
+    float dragLimitX = 0, dragBelowBoard = 0, dragAboveBoard = 0;
 
-    // Where the match reaches the services below the game; all of them are required.
-    void SetPorts(const MatchPorts& ports);
+    // Where the match reaches the services below the game; all of them are
+    // required (a gap throws, naming the port). The services are borrowed: they
+    // must outlive the returned binding, and when it is disposed or destroyed
+    // the controller lets go of them and refuses to run again until it is
+    // given ports anew. Main thread.
+    [[nodiscard]] Engine::Rx::Subscription SetPorts(const MatchPorts& ports);
     const MatchPorts& Ports() const { return ports; }
     // The rule generator of this match, seeded by whoever started it (the
-    // backend's seed); the controller only draws from it.
-    void SetRuleGenerator(Tandrel::Tournaments::RandomGenerator& random) { this->random = &random; }
+    // backend's seed); the controller keeps its own copy and only draws from it.
+    void SetRuleGenerator(Tandrel::Tournaments::RandomGenerator generator) { random = generator; }
     // Starts a match: fresh results, then the intro.
     void BeginMatch();
 
@@ -86,6 +95,8 @@ public:
     Engine::Rx::Property<glm::vec2> UndosLeft{glm::vec2(0.0f)};
     // Fires with whether the final score reached the backend.
     Engine::Rx::Subject<bool> ScoreReported;
+    // Every dart that came to rest, scored, in the frame it lands (main thread).
+    Engine::Rx::Subject<DartLanding> Landed;
     GameMode CurrentGameMode = GameMode::BONUS_ATTACK;
 
     // --- state machine -----------------------------------------------------
@@ -99,7 +110,7 @@ public:
 
     // --- aiming --------------------------------------------------------------
     bool HandleInput();
-    Dart* SpawnDart(int index, const glm::vec3& startOffset);
+    Dart& SpawnDart(int index, const glm::vec3& startOffset);
     void ClearDarts(bool immediate);
     void ClearDart(Engine::GameObject* dart, bool immediate);
     Dart* CurrentDart() const { return currentDart.Get(); }
@@ -125,6 +136,11 @@ public:
     int PerfectCounter() const { return perfectCounter; }
     int MissedPerfectCount() const { return missedPerfectCount; }
 
+    // The match's sounds: one clip of a list chosen by the match's own
+    // randomness (never the rule generator), and a clip played once at full volume.
+    std::string PickSound(const std::vector<std::string>& clips);
+    void PlaySound(const std::string& clip);
+
     // Ends the match with the backend: the report, then ScoreReported.
     void ReportScore(bool wasAborted, std::function<void(bool ok)> callback);
     void LogEvent(const std::string& name);
@@ -138,18 +154,20 @@ protected:
 private:
     void AimStep();
     void SyncAimStep();
-    void EvaluateThrow();
+    void EvaluateThrow(Dart& dart);
+    void EvaluateSyncThrow(Dart& dart);
+    HitInfo EvaluateLanding(const Dart& dart) const;
+    void LaunchCurrentDart(std::function<void(Dart&)> landed);
     void IntroContinuation();
     void RoundBonusContinuation();
     void EndContinuation();
     void After(float seconds, std::function<void()> action);
-    void Play(const std::string& clip);
-    void PlayAny(const std::vector<std::string>& clips);
     void RequirePorts() const;
-    Engine::Camera* MainCamera() const;
+    Engine::Camera& MainCamera() const;
 
     MatchPorts ports;
-    Tandrel::Tournaments::RandomGenerator* random = nullptr;
+    std::uint64_t portsBinding = 0;  // counts SetPorts calls; see SetPorts
+    std::optional<Tandrel::Tournaments::RandomGenerator> random;
     std::mt19937 soundRandom{20240601u};  // sound choice only; never the rule generator
 
     // aiming

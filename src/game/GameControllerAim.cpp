@@ -7,39 +7,28 @@
 #include "engine/core/Runtime.h"
 #include "engine/math/MathUtil.h"
 #include "game/GameController.h"
+#include "game/Fault.h"
 #include "game/Settings.h"
+#include "game/ThrowLaunch.h"
 #include "support/Tween.h"
 
 namespace Darts {
 
-namespace {
-constexpr float DRAG_LIMIT_X = 0.23f;
-constexpr float DRAG_BELOW_BOARD = 0.33f;
-constexpr float DRAG_ABOVE_BOARD = 0.23f;
-constexpr float MIN_STROKE = 0.012f;
-constexpr float MIN_STRENGTH = 0.2f;
-constexpr float SIDE_RANGE = 0.05f;
-}  // namespace
-
-Engine::Camera* GameController::MainCamera() const {
+Engine::Camera& GameController::MainCamera() const {
     Engine::Camera* cam = Engine::Camera::Main();
-    if (!cam) Engine::Log::Error("GameController: no main camera");
-    return cam;
+    if (!cam) Fault("GameController: no main camera");
+    return *cam;
 }
 
-Dart* GameController::SpawnDart(int index, const glm::vec3& startOffset) {
-    if (index < 0 || index >= static_cast<int>(dartTemplates.size())) {
-        Engine::Log::Error("GameController: no dart template " + std::to_string(index));
-        return nullptr;
-    }
+Dart& GameController::SpawnDart(int index, const glm::vec3& startOffset) {
+    if (index < 0 || index >= static_cast<int>(dartTemplates.size()))
+        Fault("GameController: no dart template " + std::to_string(index));
     Engine::GameObject* object =
         Engine::Runtime::Current().Templates().Instantiate(dartTemplates[static_cast<std::size_t>(index)], scene());
     Dart* dart = object ? object->GetComponent<Dart>() : nullptr;
     if (!dart) {
-        Engine::Log::Error("GameController: template \"" + dartTemplates[static_cast<std::size_t>(index)] +
-                           "\" gives no dart");
         if (object) scene().DestroyImmediate(*object);
-        return nullptr;
+        Fault("GameController: template \"" + dartTemplates[static_cast<std::size_t>(index)] + "\" gives no dart");
     }
     const glm::vec3 p = board->transform().Position() + glm::vec3(0.0f, -0.1f, 0.0f) + startOffset;
     object->transform().SetPosition({p.x, p.y, transform().Position().z});
@@ -50,7 +39,7 @@ Dart* GameController::SpawnDart(int index, const glm::vec3& startOffset) {
     dragColliders.clear();
     for (Engine::Collider* c : object->GetComponentsInChildren<Engine::Collider>(true)) dragColliders.emplace_back(c);
     darts.emplace_back(object);
-    return dart;
+    return *dart;
 }
 
 void GameController::ClearDarts(bool immediate) {
@@ -83,8 +72,7 @@ void GameController::ClearDart(Engine::GameObject* dart, bool immediate) {
 
 bool GameController::HandleInput() {
     if (ports.ui->IsPresentationRunning()) return false;
-    Engine::Camera* cam = MainCamera();
-    if (!cam) return false;
+    Engine::Camera* cam = &MainCamera();
     const Engine::Input& input = Engine::Runtime::Current().GetInput();
     // A touch that went down on a button or panel is the interface's, not a throw.
     if (input.PointerClaimed() && !isDragging) return false;
@@ -123,8 +111,8 @@ bool GameController::HandleInput() {
             Engine::Transform& t = dart->transform();
             const glm::vec3 pos = t.Position();
             const float by = board->transform().Position().y;
-            t.SetPosition({std::clamp(pos.x + planar.x, -DRAG_LIMIT_X, DRAG_LIMIT_X),
-                           std::clamp(pos.y + planar.y, by - DRAG_BELOW_BOARD, by + DRAG_ABOVE_BOARD), pos.z});
+            t.SetPosition({std::clamp(pos.x + planar.x, -dragLimitX, dragLimitX),
+                           std::clamp(pos.y + planar.y, by - dragBelowBoard, by + dragAboveBoard), pos.z});
         }
         lastDragPos = w;
     }
@@ -134,21 +122,24 @@ bool GameController::HandleInput() {
     if (dart) dart->Drag(false);
     if (throwStartPos == NO_STROKE) return true;  // no stroke: no throw, no hint
 
-    const glm::vec3 v = lastDragPos - throwStartPos;
-    const float dist = glm::length(v);
-    // A stroke timed at zero (the game paused) cannot be judged; it counts as too slow.
-    const float strength = throwTimer > 0 ? (dist / throwTimer) * std::clamp(dist, Settings::MinDist, Settings::MaxDist) /
-                                                Settings::MaxDist
-                                          : 0.0f;
-    const float speed = std::min(Settings::SpeedCap, std::clamp(strength, Settings::MinAcc, Settings::MaxAcc) / Settings::MaxAcc);
-    const float side = std::clamp(v.x, -SIDE_RANGE, SIDE_RANGE) / SIDE_RANGE;
-    throwSpeed = {speed, side};
-    if (dist < MIN_STROKE || strength < MIN_STRENGTH) {
+    const StrokeJudgement stroke = JudgeStroke(lastDragPos - throwStartPos, throwTimer);
+    throwSpeed = {stroke.speedValue, stroke.sideValue};
+    if (stroke.tooSlow) {
         ports.ui->ShowTooSlowHint();
         LogEvent("too_slow");
         throwSpeed.x = -1.0f;
     }
     return true;
+}
+
+void GameController::LaunchCurrentDart(std::function<void(Dart&)> landed) {
+    Dart* dart = currentDart.Get();
+    if (!dart) return;
+    const LaunchValues launch = LaunchFor(throwSpeed.x, throwSpeed.y);
+    Engine::Ref<Dart> thrown = dart;
+    dart->Throw(launch.angleX, launch.angleY, launch.v0, [thrown, landed = std::move(landed)] {
+        if (thrown) landed(*thrown);
+    });
 }
 
 void GameController::AimStep() {
@@ -158,12 +149,12 @@ void GameController::AimStep() {
     }
     if (HandleInput()) {
         if (throwSpeed.x == -1.0f) return;  // the dart stays where it was dragged
-        const float s = throwSpeed.x, t = throwSpeed.y;
-        if (Dart* dart = currentDart.Get())
-            dart->Throw(Settings::AngleBase + Settings::AngleDyn * s, Settings::SideInfluence * t,
-                        Settings::VeloBase + Settings::VeloDyn * s);
+        // A dart still in the air when the match ends (it was left) scores nothing.
+        LaunchCurrentDart([this](Dart& dart) {
+            if (CurrentState.Value() == State::THROW) EvaluateThrow(dart);
+        });
         SetState(State::THROW);
-        PlayAny(throwSounds);
+        PlaySound(PickSound(throwSounds));
         return;
     }
     if (isDragging) {
@@ -183,30 +174,8 @@ void GameController::AimStep() {
 
 void GameController::SyncAimStep() {
     if (HandleInput() && throwSpeed.x != -1.0f) {
-        const float s = throwSpeed.x, t = throwSpeed.y;
-        if (Dart* dart = currentDart.Get()) {
-            Engine::Ref<Dart> thrown = dart;
-            dart->Throw(Settings::AngleBase + Settings::AngleDyn * s, Settings::SideInfluence * t,
-                        Settings::VeloBase + Settings::VeloDyn * s, [this, thrown] {
-                            if (!thrown) return;
-                            // A real-time throw scores on the board and sounds like one, without rules.
-                            const HitInfo h = board->Hit(thrown->transform().Position());
-                            if (h.score == 50 || h.target == BoardTarget::MULTIPLY_3) Play(hitTarget);
-                            bool regular = true;
-                            if (h.score == 60 || h.score == 50) {
-                                if (sfxBullseye.size() > 1) Play(sfxBullseye[1]);
-                                regular = false;
-                            }
-                            if (h.outsideBoard) {
-                                Play(hitOutside);
-                            } else if (h.outsideScreen) {
-                                PlayAny(hitOutsideScreen);
-                            } else if (regular) {
-                                Play(hitRegular);
-                            }
-                        });
-        }
-        PlayAny(throwSounds);
+        LaunchCurrentDart([this](Dart& dart) { EvaluateSyncThrow(dart); });
+        PlaySound(PickSound(throwSounds));
         return;
     }
     Dart* dart = currentDart.Get();

@@ -4,17 +4,18 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
 #include "game/GameController.h"
+#include "game/Fault.h"
 
 namespace Darts {
 
 void GameController::PrepareRule(int step, std::function<void()> callback) {
-    if (!random) throw std::logic_error("GameController: no rule generator");
+    if (!random) Fault("GameController: no rule generator");
     if (step == 0) {
         ClearDarts(false);
         hitInfos = {};
     }
-    board->SetHighlight(0, BoardTarget::NONE, 0);
     const RuleInfo rule = DrawRule(*random, step);
     Rule.Set(rule);
     board->SetHighlight(rule.number, rule.target, step);
@@ -34,53 +35,37 @@ void GameController::TrackHit(const HitInfo& h) {
         ports.achievements->IncrementGroup(AchievementGroup::BullseyeHit);
 }
 
-void GameController::EvaluateThrow() {
-    Dart* dart = currentDart.Get();
+GameController::HitInfo GameController::EvaluateLanding(const Dart& dart) const {
+    const glm::vec3 pos = dart.transform().Position();
+    const bool outsideScreen = IsOutsideScreen(glm::vec2(MainCamera().WorldToViewportPoint(pos)));
+    return board->Evaluate(pos, outsideScreen);
+}
+
+void GameController::EvaluateSyncThrow(Dart& dart) {
+    // A real-time throw scores on the board and is presented like any dart, without rules.
+    Landed.OnNext({EvaluateLanding(dart), dart.transform().Position(), false, false, -1, false});
+}
+
+void GameController::EvaluateThrow(Dart& dart) {
     const int k = Throw.Value();
     const int shot = Shot.Value();
-    if (k < 0 || k >= THROW_COUNT || shot < 0 || shot >= SHOT_COUNT) {
-        Engine::Log::Error("GameController: a dart landed outside a round");
-        return;
-    }
-    const glm::vec3 pos = dart->transform().Position();
-    HitInfo h = board->Hit(pos);
+    if (k < 0 || k >= THROW_COUNT || shot < 0 || shot >= SHOT_COUNT) Fault("GameController: a dart landed outside a round");
+    const glm::vec3 pos = dart.transform().Position();
+    HitInfo h = EvaluateLanding(dart);
     hitInfos[static_cast<std::size_t>(k)] = h;
     TrackHit(h);
     const RuleInfo rule = Rule.Value();
     const bool met = CheckRule(h);
     int& metThisRound = fulfilled[static_cast<std::size_t>(shot)];
+    const bool completesPerfect = met && rule.step == 2 && metThisRound == 2;
 
-    bool regular;
-    if (met) {
-        if (rule.step >= 0 && rule.step < static_cast<int>(bonusTarget.size()))
-            Play(bonusTarget[static_cast<std::size_t>(rule.step)]);
-        if (rule.step == 2 && metThisRound == 2) PlayAny(hitCenter);  // this completes a perfect round
-        board->SetHighlight(0, BoardTarget::NONE, 0);
-        regular = false;
-    } else {
-        regular = true;
-        if (rule.step == 2) {
-            missedPerfectCount += 1;
-            const glm::vec2 undos = UndosLeft.Value();
-            if (missedPerfectCount % 2 == 0 && undos.x == undos.y &&
-                Engine::Runtime::Current().Store().GetInt("UNDO_USED", 0) == 0)
-                ports.ui->SetUndoTooltipVisible(true);
-        }
+    if (!met && rule.step == 2) {
+        missedPerfectCount += 1;
+        const glm::vec2 undos = UndosLeft.Value();
+        if (missedPerfectCount % 2 == 0 && undos.x == undos.y &&
+            Engine::Runtime::Current().Store().GetInt("UNDO_USED", 0) == 0)
+            ports.ui->SetUndoTooltipVisible(true);
     }
-    if (h.score == 50 || h.target == BoardTarget::MULTIPLY_3) Play(hitTarget);
-    if (h.score == 60 || h.score == 50) {
-        if (sfxBullseye.size() > 1) Play(sfxBullseye[1]);
-        regular = false;
-    }
-    if (h.outsideBoard) {
-        Play(hitOutside);
-    } else if (h.outsideScreen) {
-        scene().DestroyImmediate(dart->gameObject());
-        PlayAny(hitOutsideScreen);
-    } else if (regular) {
-        Play(hitRegular);
-    }
-
     int bonus = 0;
     if (met) {
         bonus = BONUS_SCORES[static_cast<std::size_t>(k)];
@@ -88,6 +73,12 @@ void GameController::EvaluateThrow() {
         metThisRound += 1;
         h.bonus = bonus;
     }
+    Landed.OnNext({h, pos, true, met, rule.step, completesPerfect});
+    // A dart that flew off the screen is gone; one off the board stays where it hit the wall.
+    if (h.outsideScreen && !dart.IsDestroyed()) scene().DestroyImmediate(dart.gameObject());
+    // The dart's rule is done, met or not; the next rule (or the round's end) follows in this frame.
+    board->SetHighlight(0, BoardTarget::NONE, 0);
+
     results.push_back(h);
     RuleFulfilled.SetValueAndForceNotify(met);
     ShotScore.Set(ShotScore.Value() + h.score + bonus);
@@ -105,7 +96,6 @@ void GameController::EvaluateThrow() {
 }
 
 bool GameController::RoundComplete() {
-    board->SetHighlight(0, BoardTarget::NONE, 0);
     const int shot = Shot.Value();
     const bool perfect = IsFulfilled(shot);
     CalcTotalScore();

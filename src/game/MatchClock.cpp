@@ -10,6 +10,8 @@
 
 namespace Darts {
 
+void MatchClock::SetController(GameController& c) { controller = &c; }
+
 void MatchClock::StartClock() {
     running = true;
     elapsed = 0;
@@ -32,9 +34,11 @@ void MatchClock::Count(int e) {
     if (controller) controller->SetSecondsLeft(ROUND_TIME - e);
 }
 
-std::string MatchClock::FormatClock(int secondsLeft) {
+std::string MatchClock::ClockDigits(int secondsLeft) {
     const int r = std::max(0, secondsLeft);
-    return fmt::format("<mspace=\"40em\">{:01}:{:02}</mspace>", r / 60, r % 60);
+    return fmt::format("{}:{:02}", r / 60, r % 60);
 }
+
+std::string MatchClock::FormatClock(int secondsLeft) { return "<mspace=\"40em\">" + ClockDigits(secondsLeft) + "</mspace>"; }
 
 }  // namespace Darts

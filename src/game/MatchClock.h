@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/rx/Subject.h"
 
 namespace Darts {
@@ -14,9 +15,10 @@ class GameController;
 
 class MatchClock : public Engine::Component {
 public:
-    static constexpr int ROUND_TIME = 180;
+    static constexpr int ROUND_TIME = 180;  // seconds of game time
 
-    void SetController(GameController* controller) { this->controller = controller; }
+    // The controller told of every counted second; a controller that is gone is no longer told.
+    void SetController(GameController& controller);
 
     // From 0 elapsed seconds; the first count (180 left) is told at once.
     void StartClock();
@@ -28,7 +30,10 @@ public:
     // Every counted second with the seconds left (the HUD shows it and ticks from 10 on).
     Engine::Rx::Subject<int> Counted;
 
-    // The HUD's clock text: "<mspace=\"40em\">3:00</mspace>".
+    // The one text of the match clock, minutes and seconds: "3:00", "0:09";
+    // never below "0:00".
+    static std::string ClockDigits(int secondsLeft);
+    // The HUD's clock text, the digits evenly spaced: "<mspace=\"40em\">3:00</mspace>".
     static std::string FormatClock(int secondsLeft);
 
 protected:
@@ -37,7 +42,7 @@ protected:
 private:
     void Count(int e);
 
-    GameController* controller = nullptr;
+    Engine::Ref<GameController> controller;
     bool running = false;
     double elapsed = 0;
     int lastCounted = -1;

@@ -3,7 +3,9 @@
 // controller, audio, the backend, achievements, analytics, ads, undo and the
 // end-of-match report. The match owns these narrow interfaces; the app wires
 // implementations (stand-ins that log until the real services exist) and
-// tests wire recording fakes. Every continuation is called exactly once.
+// tests wire recording fakes. Every call comes on the main thread; every
+// continuation is called exactly once, on the main thread. Positions are world
+// points, times seconds of game time.
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,7 +23,9 @@ namespace Darts {
 class IMatchUI {
 public:
     virtual ~IMatchUI() = default;
+    // `pos`: the world point where the dart rests.
     virtual void ShowDartScore(const glm::vec3& pos, const BoardHitInfo& hitInfo, int bonus) = 0;
+    // `pos`: the world point of the waiting dart (ignored when hiding).
     virtual void ShowFingerHelp(bool activate, const glm::vec3& pos) = 0;
     // While a presentation runs, throwing input is ignored.
     virtual bool IsPresentationRunning() const = 0;
@@ -41,7 +45,8 @@ public:
 class IMatchAudio {
 public:
     virtual ~IMatchAudio() = default;
-    // The track number, or -1 when nothing could play.
+    // Volume 0..1 (linear), pan -1 (left) .. 1, pitch as a factor of the clip's
+    // own, delay in seconds. The track number, or -1 when nothing could play.
     virtual int PlaySoundEffect(const std::string& clip, float volume = 1, float pan = 0, float pitch = 1,
                                 float delay = 0, bool loop = false) = 0;
     virtual void PlayMusic(const std::string& clip, bool loop = true, bool restart = true) = 0;
@@ -95,6 +100,8 @@ public:
 };
 
 // All of them; GameController refuses a set with a gap (naming the missing port).
+// The pointers are borrowed: the services must outlive the binding that
+// GameController::SetPorts returns.
 struct MatchPorts {
     IMatchUI* ui = nullptr;
     IMatchAudio* audio = nullptr;

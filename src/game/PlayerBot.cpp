@@ -8,47 +8,45 @@
 #include "engine/render/Camera.h"
 #include "game/Dart.h"
 #include "game/GameController.h"
-#include "game/Settings.h"
+#include "game/ThrowLaunch.h"
 
 namespace Darts {
 
 namespace {
-constexpr float DRAG_LIMIT_X = 0.23f;
-constexpr float DRAG_BELOW_BOARD = 0.33f;
-constexpr float DRAG_ABOVE_BOARD = 0.23f;
-
-glm::vec3 ClampToDrag(glm::vec3 p, float boardY) {
-    p.x = std::clamp(p.x, -DRAG_LIMIT_X, DRAG_LIMIT_X);
-    p.y = std::clamp(p.y, boardY - DRAG_BELOW_BOARD, boardY + DRAG_ABOVE_BOARD);
+glm::vec3 ClampToDrag(glm::vec3 p, const ThrowArea& a) {
+    p.x = std::clamp(p.x, -a.dragLimitX, a.dragLimitX);
+    p.y = std::clamp(p.y, a.boardY - a.dragBelowBoard, a.boardY + a.dragAboveBoard);
     return p;
 }
 }  // namespace
 
-ThrowPlan PlayerBot::PlanThrow(const glm::vec3& dartPos, const glm::vec2& target, float boardY, float side,
+ThrowArea ThrowArea::Of(const GameController& gc, const Dart& dart) {
+    const float boardY = gc.board ? gc.board->transform().Position().y : 0.0f;
+    return {boardY, gc.dragLimitX, gc.dragBelowBoard, gc.dragAboveBoard, dart.zDist};
+}
+
+ThrowPlan PlayerBot::PlanThrow(const glm::vec3& dartPos, const glm::vec2& target, const ThrowArea& area, float side,
                                float frameTime) {
     ThrowPlan plan;
     side = std::clamp(side, -1.0f, 1.0f);
     // The flick: FLICK_FRAMES forward frames; the stroke is measured from the
     // end of the first one, its time counts all of them.
-    const glm::vec3 f(side * 0.05f / (FLICK_FRAMES - 1), FLICK_STEP, 0.0f);
+    const glm::vec3 f(side * SIDE_RANGE / (FLICK_FRAMES - 1), FLICK_STEP, 0.0f);
     const glm::vec3 stroke = f * static_cast<float>(FLICK_FRAMES - 1);
-    const float dist = glm::length(stroke);
-    const float time = FLICK_FRAMES * frameTime;
-    const float strength = (dist / time) * std::clamp(dist, Settings::MinDist, Settings::MaxDist) / Settings::MaxDist;
-    plan.speedValue = std::min(Settings::SpeedCap, std::clamp(strength, Settings::MinAcc, Settings::MaxAcc) / Settings::MaxAcc);
-    plan.sideValue = std::clamp(stroke.x, -0.05f, 0.05f) / 0.05f;
-    const float ax = Settings::AngleBase + Settings::AngleDyn * plan.speedValue;
-    const float ay = Settings::SideInfluence * plan.sideValue;
-    const float v0 = Settings::VeloBase + Settings::VeloDyn * plan.speedValue;
+    const StrokeJudgement judged = JudgeStroke(stroke, FLICK_FRAMES * frameTime);
+    plan.speedValue = judged.speedValue;
+    plan.sideValue = judged.sideValue;
+    const LaunchValues launch = LaunchFor(plan.speedValue, plan.sideValue);
+    const float ax = launch.angleX, ay = launch.angleY, v0 = launch.v0;
 
     // Where the flight carries a dart, wherever it starts.
     const glm::vec3 origin(0.0f, 0.0f, dartPos.z);
-    const glm::vec3 carry = Dart::LandingPoint(origin, ax, ay, v0) - origin;
-    glm::vec3 release = ClampToDrag(glm::vec3(target.x - carry.x, target.y - carry.y, dartPos.z), boardY);
-    const glm::vec3 flickStart = ClampToDrag(release - f * static_cast<float>(FLICK_FRAMES), boardY);
+    const glm::vec3 carry = Dart::LandingPoint(origin, ax, ay, v0, area.zDist) - origin;
+    glm::vec3 release = ClampToDrag(glm::vec3(target.x - carry.x, target.y - carry.y, dartPos.z), area);
+    const glm::vec3 flickStart = ClampToDrag(release - f * static_cast<float>(FLICK_FRAMES), area);
     release = flickStart + f * static_cast<float>(FLICK_FRAMES);
     plan.release = release;
-    plan.landing = Dart::LandingPoint(release, ax, ay, v0);
+    plan.landing = Dart::LandingPoint(release, ax, ay, v0, area.zDist);
 
     // The finger starts on the dart, so it moves the dart by exactly its own movement.
     plan.steps.push_back({TouchStep::Kind::Down, dartPos});
@@ -109,7 +107,7 @@ void PlayerBotDriver::Update() {
         aim += radius * glm::vec2(std::cos(angle), std::sin(angle));
     }
     const ThrowPlan plan =
-        PlayerBot::PlanThrow(dart->transform().Position(), aim, board->transform().Position().y, 0.0f, frameTime);
+        PlayerBot::PlanThrow(dart->transform().Position(), aim, ThrowArea::Of(*gc, *dart), 0.0f, frameTime);
     script = plan.steps;
     next = 0;
     scriptedDart = &dart->gameObject();

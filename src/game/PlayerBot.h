@@ -19,6 +19,7 @@
 
 namespace Darts {
 
+class Dart;
 class GameController;
 
 struct TouchStep {
@@ -34,6 +35,15 @@ struct ThrowPlan {
     float speedValue = 0, sideValue = 0;
 };
 
+// Where a dart may be dragged and how far it flies, all in world units, as the
+// match scene sets them (GameController's drag limits, the dart's zDist).
+struct ThrowArea {
+    float boardY = 0;
+    float dragLimitX = 0, dragBelowBoard = 0, dragAboveBoard = 0;
+    float zDist = 0;
+    static ThrowArea Of(const GameController& controller, const Dart& dart);
+};
+
 class PlayerBot {
 public:
     static constexpr int DRAG_FRAMES = 10;
@@ -42,8 +52,8 @@ public:
     static constexpr float FLICK_STEP = 0.03f;  // world units upwards per flick frame
 
     // Touches that move a dart resting at `dartPos` so that it lands on `target`
-    // (x-y on the board plane), with `side` in -1..1, at a fixed frame time.
-    static ThrowPlan PlanThrow(const glm::vec3& dartPos, const glm::vec2& target, float boardY, float side,
+    // (x-y on the board plane), with `side` in -1..1, at a fixed frame time in seconds.
+    static ThrowPlan PlanThrow(const glm::vec3& dartPos, const glm::vec2& target, const ThrowArea& area, float side,
                                float frameTime);
     // The centre of the field a rule asks for, in world x-y.
     static glm::vec2 RuleTarget(const Board& board, const RuleInfo& rule);
@@ -54,7 +64,7 @@ public:
 class PlayerBotDriver : public Engine::Component {
 public:
     Engine::Ref<GameController> controller;
-    float frameTime = 1.0f / 60.0f;  // the frame time the runtime is stepped with
+    float frameTime = 1.0f / 60.0f;  // seconds: the frame time the runtime is stepped with
     float accuracy = 1.0f;           // 1 aims exactly; lower values scatter the aim
     float maxScatter = 0.12f;        // world units of scatter at accuracy 0
     std::uint32_t seed = 1;

@@ -15,8 +15,8 @@ inline constexpr std::string_view FIELD_2X = "Field2x";            // segment 0,
 inline constexpr std::string_view FIELD_3X = "Field3x";            // segment 0, triple ring
 inline constexpr std::string_view FIELD_SCORE = "FieldScore";      // TextMesh, the floating bonus label
 inline constexpr std::string_view PARTICLES_BULLSEYE = "ParticlesBullseye";  // ParticleEmitter
-inline constexpr std::string_view BOARD_TOP_LEFT = "BoardTopLeft";          // marker at (-0.23, 0.23)
-inline constexpr std::string_view BOARD_BOTTOM_RIGHT = "BoardBottomRight";  // marker at (0.23, -0.23)
+inline constexpr std::string_view BOARD_TOP_LEFT = "BoardTopLeft";          // marker at the board's top-left corner
+inline constexpr std::string_view BOARD_BOTTOM_RIGHT = "BoardBottomRight";  // marker at its bottom-right corner
 
 // Child of every highlight: shown while the field flashes after a hit.
 inline constexpr std::string_view HIGHLIGHT_HIT = "Hit";

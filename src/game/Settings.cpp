@@ -1,4 +1,5 @@
 #include "game/Settings.h"
+#include "game/Fault.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -25,29 +26,33 @@ nlohmann::json FirstRunPreferences() {
 }  // namespace
 
 void Settings::ResetThrowParameters() {
-    AngleBase = 4.0f;
-    AngleDyn = 2.0f;
-    VeloBase = 5.0f;
-    VeloDyn = 8.0f;
-    MinAcc = 1.0f;
-    MaxAcc = 1.0f;
-    SpeedCap = 0.8f;
-    SideInfluence = 1.25f;
-    MinDist = 0.02f;
-    MaxDist = 0.15f;
+    const ThrowTuning& d = THROW_DEFAULTS;
+    AngleBase = d.angleBase;
+    AngleDyn = d.angleDyn;
+    VeloBase = d.veloBase;
+    VeloDyn = d.veloDyn;
+    MinAcc = d.minAcc;
+    MaxAcc = d.maxAcc;
+    SpeedCap = d.speedCap;
+    SideInfluence = d.sideInfluence;
+    MinDist = d.minDist;
+    MaxDist = d.maxDist;
 }
 
-void Settings::SetServices(IAudioSettings* audioSettings, IBannerAds* bannerAds) {
+Engine::Rx::Subscription Settings::SetServices(IAudioSettings* audioSettings, IBannerAds* bannerAds) {
     audio = audioSettings;
     ads = bannerAds;
+    const std::uint64_t binding = ++servicesBinding;
+    return Engine::Rx::Subscription([binding] {
+        if (servicesBinding != binding) return;  // set again since: the newer services stay
+        audio = nullptr;
+        ads = nullptr;
+    });
 }
 
 Settings& Settings::Get() {
     Settings* s = Engine::Instance<Settings>();
-    if (!s) {
-        // The accessor has logged why; without settings the game cannot go on.
-        std::abort();
-    }
+    if (!s) Fault("Settings: there is no settings object");
     return *s;
 }
 
@@ -63,11 +68,11 @@ void Settings::Init() {
     ResetThrowParameters();
 
     const auto& resources = Engine::Runtime::Current().GetResources();
-    std::string version = "0.0";
+    std::string number = "0.0";
     if (auto text = resources.LoadText("VersionInfo")) {
         auto info = nlohmann::json::parse(*text, nullptr, false);
         if (info.is_object() && info.contains("version") && info["version"].is_string())
-            version = info["version"].get<std::string>();
+            number = info["version"].get<std::string>();
     }
     std::string build = "0";
     if (auto text = resources.LoadText("BuildManifest")) {
@@ -77,7 +82,7 @@ void Settings::Init() {
             build = n.is_string() ? n.get<std::string>() : (n.is_number() ? n.dump() : "0");
         }
     }
-    mVersion = version + " (" + build + ")";
+    version = number + " (" + build + ")";
 
     isFirstTimePlayer = Store().GetInt("FIRSTTIME", 1) == 1;
     Store().SetInt("FIRSTTIME", 0);
@@ -195,7 +200,7 @@ void Settings::SetAdsRemoved(bool value) {
     Flush();
 }
 
-std::string Settings::Version() { return Get().mVersion; }
+std::string Settings::Version() { return Get().version; }
 
 const std::map<std::string, std::string>& Settings::LanguageToLocale() {
     static const std::map<std::string, std::string> table = {
@@ -212,11 +217,11 @@ std::string Settings::Locale() {
 
 const Engine::Culture& Settings::Culture() {
     const std::string locale = Locale();
-    if (!mCultureInfo || locale != mCultureLocale) {
-        mCultureLocale = locale;
-        mCultureInfo = std::make_unique<Engine::Culture>(locale);
+    if (!cultureInfo || locale != cultureLocale) {
+        cultureLocale = locale;
+        cultureInfo = std::make_unique<Engine::Culture>(locale);
     }
-    return *mCultureInfo;
+    return *cultureInfo;
 }
 
 void Settings::SaveSettings(bool userChangedQuality) {

@@ -11,10 +11,18 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Instance.h"
+#include "engine/rx/Subscription.h"
 #include "engine/device/Culture.h"
 #include "game/SettingsPorts.h"
 
 namespace Darts {
+
+// The throw tuning's defaults: angles in degrees, speeds in world units per
+// second, distances in world units.
+struct ThrowTuning {
+    float angleBase = 4.0f, angleDyn = 2.0f, veloBase = 5.0f, veloDyn = 8.0f, minAcc = 1.0f, maxAcc = 1.0f,
+          speedCap = 0.8f, sideInfluence = 1.25f, minDist = 0.02f, maxDist = 0.15f;
+};
 
 class Settings : public Engine::Singleton<Settings> {
 public:
@@ -31,21 +39,24 @@ public:
     static constexpr const char* PERFECT_ROUND = "PerfectRound";
     static constexpr const char* USER_CHANGED_QUALITY = "UserChangedQuality";
 
-    // Throw tuning; reset to these defaults at every start, never stored.
-    static inline float AngleBase = 4.0f;
-    static inline float AngleDyn = 2.0f;
-    static inline float VeloBase = 5.0f;
-    static inline float VeloDyn = 8.0f;
-    static inline float MinAcc = 1.0f;
-    static inline float MaxAcc = 1.0f;
-    static inline float SpeedCap = 0.8f;
-    static inline float SideInfluence = 1.25f;
-    static inline float MinDist = 0.02f;
-    static inline float MaxDist = 0.15f;
+    // Throw tuning, reset to THROW_DEFAULTS at every start, never stored.
+    static constexpr ThrowTuning THROW_DEFAULTS{};
+    static inline float AngleBase = THROW_DEFAULTS.angleBase;
+    static inline float AngleDyn = THROW_DEFAULTS.angleDyn;
+    static inline float VeloBase = THROW_DEFAULTS.veloBase;
+    static inline float VeloDyn = THROW_DEFAULTS.veloDyn;
+    static inline float MinAcc = THROW_DEFAULTS.minAcc;
+    static inline float MaxAcc = THROW_DEFAULTS.maxAcc;
+    static inline float SpeedCap = THROW_DEFAULTS.speedCap;
+    static inline float SideInfluence = THROW_DEFAULTS.sideInfluence;
+    static inline float MinDist = THROW_DEFAULTS.minDist;
+    static inline float MaxDist = THROW_DEFAULTS.maxDist;
     static void ResetThrowParameters();
 
-    // Where volume and banner changes go; null until those services exist.
-    static void SetServices(IAudioSettings* audio, IBannerAds* ads);
+    // Where volume and banner changes go (either may be null: that change then
+    // goes nowhere). Both are borrowed until the returned binding is disposed
+    // or destroyed, which takes them away again. Main thread.
+    [[nodiscard]] static Engine::Rx::Subscription SetServices(IAudioSettings* audio, IBannerAds* ads);
 
     static float EffectsVolume();
     static void SetEffectsVolume(float value);
@@ -97,13 +108,14 @@ private:
     static void Flush();
 
     std::optional<nlohmann::json> preferences;
-    std::string mVersion;
+    std::string version;
 
     static inline bool isFirstTimePlayer = true;
     static inline IAudioSettings* audio = nullptr;
     static inline IBannerAds* ads = nullptr;
-    static inline std::string mCultureLocale;
-    static inline std::unique_ptr<Engine::Culture> mCultureInfo;
+    static inline std::uint64_t servicesBinding = 0;  // counts SetServices calls
+    static inline std::string cultureLocale;
+    static inline std::unique_ptr<Engine::Culture> cultureInfo;
 };
 
 }  // namespace Darts

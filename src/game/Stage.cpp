@@ -1,4 +1,5 @@
 #include "game/Stage.h"
+#include "game/Fault.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -13,8 +14,7 @@ void Stage::Start() { Layout(); }
 void Stage::Layout() {
     if (done) return;
     if (!cam || !board || !controller || !boardTopLeft || !boardBottomRight) {
-        Engine::Log::Error("Stage: missing camera, board, controller or board markers");
-        throw std::logic_error("Stage: missing camera, board, controller or board markers");
+        Fault("Stage: missing camera, board, controller or board markers");
     }
     done = true;
     const Engine::Screen& screen = Engine::Runtime::Current().GetScreen();

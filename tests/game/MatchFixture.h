@@ -126,9 +126,8 @@ protected:
         board = scene.board;
         auto& clockObject = rt.GetScene().CreateObject("MatchClock");
         clock = &clockObject.AddComponent<Darts::MatchClock>();
-        clock->SetController(gc);
+        clock->SetController(*gc);
         ports.clock = clock;
-        gc->SetRuleGenerator(random);
         stateLog = gc->CurrentState.Changes().Subscribe(
             [this](State s) { transitions.emplace_back(s, rt.GetClock().time); });
         rt.Step(DT);  // the scene wakes: stage laid out, controller in TITLE
@@ -136,8 +135,7 @@ protected:
     ~MatchFixture() override { std::filesystem::remove_all(rt.App().PersistentDataPath()); }
 
     void Begin(std::int64_t seed = 12345) {
-        random.Reset();
-        random.SetSeed(seed);
+        gc->SetRuleGenerator(Tandrel::Tournaments::RandomGenerator(seed));
         gc->BeginMatch();
     }
     bool RunUntil(const std::function<bool()>& done, float maxSeconds = 30.0f) {
@@ -170,7 +168,7 @@ protected:
         EXPECT_TRUE(UntilAimReady());
         Darts::Dart* dart = gc->CurrentDart();
         const auto plan = Darts::PlayerBot::PlanThrow(dart->transform().Position(), target,
-                                                      board->transform().Position().y, side, DT);
+                                                      Darts::ThrowArea::Of(*gc, *dart), side, DT);
         const std::size_t before = gc->Results().size();
         Perform(plan.steps);
         EXPECT_TRUE(RunUntil([&] { return gc->Results().size() > before; }, 5.0f));
@@ -190,7 +188,6 @@ protected:
     }
 
     RecordingPorts ports;
-    Tandrel::Tournaments::RandomGenerator random;
     Engine::HeadlessRuntime rt;
     Darts::MatchScene scene;
     Darts::GameController* gc = nullptr;

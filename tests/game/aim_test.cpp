@@ -189,8 +189,7 @@ TEST_F(AimTest, InputWaitsWhilePresentationsRun) {
 }
 
 TEST_F(AimTest, ClearingDartsDropsThemOrRemovesThemAtOnce) {
-    Darts::Dart* second = gc->SpawnDart(0, glm::vec3(0.05f, 0, 0));
-    ASSERT_NE(second, nullptr);
+    Darts::Dart* second = &gc->SpawnDart(0, glm::vec3(0.05f, 0, 0));
     EXPECT_EQ(gc->CurrentDart(), second);
     EXPECT_EQ(gc->DartObjects().size(), 2u);
     EXPECT_NEAR(second->transform().Position().x, 0.05f, 1e-6f);
@@ -210,7 +209,7 @@ TEST_F(AimTest, ClearingDartsDropsThemOrRemovesThemAtOnce) {
     EXPECT_FALSE(first);
     EXPECT_FALSE(other);
 
-    Darts::Dart* third = gc->SpawnDart(0, glm::vec3(0.0f));
+    Darts::Dart* third = &gc->SpawnDart(0, glm::vec3(0.0f));
     Engine::Ref<Darts::Dart> ref = third;
     gc->ClearDarts(true);
     EXPECT_FALSE(ref) << "immediate";

@@ -1,7 +1,6 @@
 #include <cmath>
 
 #include "MatchFixture.h"
-#include "app/match/MatchLayout.h"
 
 using namespace DartsTest;
 using Darts::Board;
@@ -22,95 +21,35 @@ protected:
 
 }  // namespace
 
-TEST_F(BoardTest, RingBoundariesBelongToTheRingTestedFirst) {
-    namespace L = Darts::MatchLayout;
-    struct Case {
-        float r;
-        BoardTarget target;
-        int number, score;
-    };
-    // Along +x: segment index 0, face value 6.
-    const Case cases[] = {
-        {0.0f, BoardTarget::DOUBLEBULL, 50, 50},
-        {L::RADIUS_BULLSEYE.x, BoardTarget::DOUBLEBULL, 50, 50},
-        {L::RADIUS_BULLSEYE.y, BoardTarget::SINGLEBULL, 25, 25},
-        {0.05f, BoardTarget::RING_INNER, 0, 6},
-        {L::RADIUS_3.x, BoardTarget::MULTIPLY_3, 0, 18},
-        {L::RADIUS_3.y, BoardTarget::MULTIPLY_3, 0, 18},
-        {0.13f, BoardTarget::RING_OUTER, 0, 6},
-        {L::RADIUS_2.x, BoardTarget::MULTIPLY_2, 0, 12},
-        {L::RADIUS_2.y, BoardTarget::MULTIPLY_2, 0, 12},
-        {0.1705f, BoardTarget::NONE, -1, 0},
-        {0.23f, BoardTarget::NONE, -1, 0},
-    };
-    for (const Case& c : cases) {
-        const BoardHitInfo h = board->Hit(OnAxis(c.r, 0.0f));
-        EXPECT_EQ(h.target, c.target) << "r = " << c.r;
-        EXPECT_EQ(h.number, c.number) << "r = " << c.r;
-        EXPECT_EQ(h.score, c.score) << "r = " << c.r;
-        EXPECT_EQ(h.step, 0);
-        EXPECT_EQ(h.bonus, 0);
-        EXPECT_FALSE(h.outsideBoard) << "the miss band up to 0.23 is still on the board";
-        EXPECT_FALSE(h.outsideScreen);
-    }
+TEST_F(BoardTest, TheMatchBoardScoresWithTheRadiiOfItsDocument) {
+    // Regulation sizes: the bullseye 6.35 mm, the outer bull 15.9 mm, the triple
+    // ring 99..107 mm, the double ring 162..170 mm, the whole board 230 mm.
+    EXPECT_EQ(board->Evaluate(OnAxis(0.006f, 0.0f), false).target, BoardTarget::DOUBLEBULL);
+    EXPECT_EQ(board->Evaluate(OnAxis(0.007f, 0.0f), false).target, BoardTarget::SINGLEBULL);
+    EXPECT_EQ(board->Evaluate(OnAxis(0.0f, 0.103f), false).score, 60);
+    EXPECT_EQ(board->Evaluate(OnAxis(0.0f, 0.166f), false).score, 40);
+    EXPECT_EQ(board->Evaluate(OnAxis(0.0f, 0.171f), false).target, BoardTarget::NONE);
+    EXPECT_FALSE(board->Evaluate(OnAxis(0.229f, 0.0f), false).outsideBoard);
+    EXPECT_TRUE(board->Evaluate(OnAxis(0.231f, 0.0f), false).outsideBoard);
 }
 
-TEST_F(BoardTest, SegmentsByAngleReportTheIndexNotTheFaceValue) {
-    struct Case {
-        float degrees;
-        int index;
-    };
-    const Case cases[] = {{0.0f, 0},   {8.9f, 0},    {9.1f, 1},    {81.0f, 5},   {90.0f, 5},
-                          {98.99f, 5}, {99.1f, 6},   {350.9f, 19}, {351.0f, 0},  {359.9f, 0},
-                          {180.0f, 10}, {270.0f, 15}};
-    for (const Case& c : cases) {
-        const BoardHitInfo h = board->Hit(At(0.13f, c.degrees));
-        EXPECT_EQ(h.number, c.index) << c.degrees << " degrees";
-        EXPECT_EQ(h.score, Board::GetSegmentScore(c.index)) << c.degrees << " degrees";
-    }
-    // Straight up and down (d.x = 0): 90 and 270 degrees.
-    EXPECT_EQ(board->Hit(OnAxis(0.0f, 0.13f)).number, 5);
-    EXPECT_EQ(board->Hit(OnAxis(0.0f, -0.13f)).number, 15);
-
-    // A single 20 reads 5 / 20; a triple 20 scores 60 and plays the bull particles like a bullseye.
+TEST_F(BoardTest, BullParticlesOnABullseyeAndATriple20Only) {
     auto* particles = board->ParticlesBullseye();
     const int before = particles->PlayCount();
-    EXPECT_EQ(board->Hit(OnAxis(0.0f, 0.13f)).score, 20);
+    board->ShowHit(board->Evaluate(OnAxis(0.0f, 0.13f), false));  // single 20
     EXPECT_EQ(particles->PlayCount(), before);
-    const BoardHitInfo t20 = board->Hit(OnAxis(0.0f, 0.103f));
-    EXPECT_EQ(t20.target, BoardTarget::MULTIPLY_3);
-    EXPECT_EQ(t20.number, 5);
-    EXPECT_EQ(t20.score, 60);
+    board->ShowHit(board->Evaluate(OnAxis(0.0f, 0.103f), false));  // triple 20
     EXPECT_EQ(particles->PlayCount(), before + 1);
-    board->Hit(OnAxis(0.0f, 0.0f));
+    board->ShowHit(board->Evaluate(OnAxis(0.0f, 0.0f), false));  // bullseye
     EXPECT_EQ(particles->PlayCount(), before + 2);
-    board->Hit(OnAxis(0.103f, 0.0f));  // triple 6: no particles
+    board->ShowHit(board->Evaluate(OnAxis(0.103f, 0.0f), false));  // triple 6
     EXPECT_EQ(particles->PlayCount(), before + 2);
-}
-
-TEST_F(BoardTest, OffScreenIsNeverAlsoOffBoard) {
-    const BoardHitInfo near = board->Hit(OnAxis(0.0f, -0.3f));
-    EXPECT_TRUE(near.outsideBoard);
-    EXPECT_FALSE(near.outsideScreen);
-    EXPECT_EQ(near.target, BoardTarget::NONE);
-
-    const BoardHitInfo far = board->Hit(OnAxis(3.0f, 0.0f));
-    EXPECT_TRUE(far.outsideScreen);
-    EXPECT_FALSE(far.outsideBoard);
-    EXPECT_EQ(far.score, 0);
-
-    // 5 % of slack around the viewport.
-    auto* cam = scene.camera;
-    const glm::vec3 justIn = cam->ViewportToWorldPoint({1.04f, 0.5f, 5.0f});
-    const glm::vec3 justOut = cam->ViewportToWorldPoint({1.06f, 0.5f, 5.0f});
-    EXPECT_FALSE(board->Hit({justIn.x, justIn.y, 0.0f}).outsideScreen);
-    EXPECT_TRUE(board->Hit({justOut.x, justOut.y, 0.0f}).outsideScreen);
 }
 
 TEST_F(BoardTest, HitFlashesTheFieldAndHidesItAgain) {
     Darts::BoardHighlight* field = board->Field(BoardTarget::MULTIPLY_2, 5);
     ASSERT_NE(field, nullptr);
-    board->Hit(OnAxis(0.0f, 0.166f));  // double 20
+    board->ShowHit(board->Evaluate(OnAxis(0.0f, 0.166f), false));  // double 20
     ASSERT_NE(field->HitObject(), nullptr);
     EXPECT_TRUE(field->HitObject()->ActiveSelf());
     EXPECT_FLOAT_EQ(field->HitMaterial()->GetFloat("_Highlight"), 1.0f);
@@ -124,7 +63,7 @@ TEST_F(BoardTest, HitFlashesTheFieldAndHidesItAgain) {
     EXPECT_FALSE(field->HitObject()->ActiveSelf());
 
     // A miss flashes nothing.
-    board->Hit(OnAxis(0.0f, 0.2f));
+    board->ShowHit(board->Evaluate(OnAxis(0.0f, 0.2f), false));
     EXPECT_FALSE(board->Field(BoardTarget::RING_OUTER, 5)->IsPrepared());
 }
 
@@ -153,7 +92,8 @@ TEST_F(BoardTest, RuleHighlightFadesInAndShowsTheBonusLabel) {
     EXPECT_FLOAT_EQ(field->ZoneMaterial()->GetColor("_BaseColor").a, 0.0f) << "the fade starts transparent";
     EXPECT_EQ(board->FieldScore()->text, "+50");
     EXPECT_EQ(board->CurrentHitInfo(), (BoardHitInfo{3, BoardTarget::RING_OUTER, 0, 0, false, false, 0}));
-    const glm::vec3 expected = board->transform().Position() + board->GetFieldPosition(BoardTarget::RING_OUTER, 3, false);
+    // The middle of the outer single ring, (0.107 + 0.162) / 2, at 3 x 18 degrees, 0.3 in front of the face.
+    const glm::vec3 expected = board->transform().Position() + glm::vec3(0.0790571f, 0.1088128f, -0.3f);
     EXPECT_NEAR(glm::distance(board->ScoreWorldPos(), expected), 0.0f, 1e-6f);
     EXPECT_FLOAT_EQ(board->FieldScore()->transform().LocalScale().x, 0.0f);
     rt.RunFor(0.1f, DT);

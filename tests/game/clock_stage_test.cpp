@@ -2,7 +2,6 @@
 
 #include "MatchFixture.h"
 #include "app/match/HeadlessMatch.h"
-#include "app/match/MatchLayout.h"
 
 using namespace DartsTest;
 
@@ -37,26 +36,25 @@ TEST_F(MatchFixture, TheClockCountsWholeSecondsDownToTheTimeOut) {
 }
 
 TEST_F(MatchFixture, TheStageFitsTheBoardToTheScreen) {
-    namespace L = Darts::MatchLayout;
     // The whole 540 x 960 screen is taller than half its height wide, so the
     // panel is narrowed to 480 pixels, centred: its right edge at pixel 510.
     const Darts::ScreenRect panel = scene.stage->stagePanel;
     EXPECT_FLOAT_EQ(panel.x, 30.0f);
     EXPECT_FLOAT_EQ(panel.width, 480.0f);
-    const float halfWidth = L::CAMERA_ORTHOGRAPHIC_SIZE * 540.0f / 960.0f;
-    const float cornerX = (510.0f / 540.0f * 2.0f - 1.0f) * halfWidth;
-    const float ratio = std::atan(cornerX) / std::atan(L::BOARD_EDGE);
-    EXPECT_NEAR(scene.camera->orthographicSize, L::CAMERA_ORTHOGRAPHIC_SIZE / ratio, 1e-5f);
-    EXPECT_NEAR(scene.camera->fieldOfView, L::CAMERA_FIELD_OF_VIEW / ratio, 1e-3f);
-    // The board is centred in the panel, which is centred on the camera.
-    EXPECT_NEAR(board->transform().Position().y, L::CAMERA_POSITION.y, 1e-6f);
+    // The scene's camera shows 0.55 units above and below its centre, so pixel
+    // 510 is 0.275 units right of it; the board's edge is at 0.23. The zoom is
+    // atan(0.275) / atan(0.23) = 1.18710, for the size and the field of view (60) alike.
+    EXPECT_NEAR(scene.camera->orthographicSize, 0.463313f, 1e-5f);
+    EXPECT_NEAR(scene.camera->fieldOfView, 50.5433f, 1e-3f);
+    // The board is centred in the panel, which is centred on the camera (0.2 below the board's first place).
+    EXPECT_NEAR(board->transform().Position().y, -0.2f, 1e-6f);
     EXPECT_FLOAT_EQ(board->transform().Position().x, 0.0f);
     EXPECT_FLOAT_EQ(board->transform().Position().z, 0.0f);
     // Camera and board now at one height: the throwing position moves to the board's.
     EXPECT_NEAR(gc->transform().Position().y, board->transform().Position().y, 1e-6f);
     EXPECT_FLOAT_EQ(gc->transform().Position().z, -2.4f);
     // The board's edge sits at the panel's right edge.
-    const glm::vec3 edge = scene.camera->WorldToScreenPoint(board->transform().Position() + glm::vec3(L::BOARD_EDGE, 0, 0));
+    const glm::vec3 edge = scene.camera->WorldToScreenPoint(board->transform().Position() + glm::vec3(0.23f, 0, 0));
     EXPECT_NEAR(edge.x, 510.0f, 2.0f);
 }
 

@@ -29,7 +29,9 @@ TEST_F(DartTest, LandsExactlyOnTheAnalyticPointWhenAFrameCrossesTheBoard) {
     rt.Step(DT);
     int landed = 0;
     d.Throw(5.6f, 1.0f, 11.4f, [&] { ++landed; });
-    const glm::vec3 expected = Dart::LandingPoint({0.05f, -0.3f, -2.4f}, 5.6f, 1.0f, 11.4f);
+    // Worked out by hand: 11.4 units a second at 5.6 degrees up and 1 to the side
+    // cross the 2.4 units to the board in 0.211569 s of flight time.
+    const glm::vec3 expected{0.0918922f, -0.2841951f, 0.0f};
     // Long frames: the path crosses the plane far between two of them.
     glm::quat lastRotation = d.transform().Rotation();
     for (int i = 0; i < 10 && d.IsFlying(); ++i) {
@@ -72,10 +74,9 @@ TEST_F(DartTest, DepthScaleAndLift) {
     d.Throw(5.6f, 0.0f, 11.4f);
     EXPECT_EQ(d.StartPos(), glm::vec3(0.0f, -0.3f, -2.4f)) << "";
     rt.Step(DT);
-    const float timer = DT * 0.6f;
-    const glm::vec3 p = d.StartPos() + d.ThrowDir() * timer + glm::vec3(0, -9.81f, 0) * 0.5f * timer * timer;
-    const float c = -p.z / 2.4f;
-    EXPECT_NEAR(d.transform().Position().y, p.y + std::sin(c * Engine::Math::PI) * 0.04f, 1e-6f);
+    // After 0.01 s of flight time the path is at y -0.289366, z -2.286544, 4.7 % of
+    // the way to the board: lifted by sin(0.047 pi) x 0.04 = 0.005919.
+    EXPECT_NEAR(d.transform().Position().y, -0.2834473f, 1e-5f);
     EXPECT_FALSE(d.Trail()->emitting) << "a DoBlockStart dart never shows its trail";
 }
 
@@ -190,7 +191,8 @@ TEST_F(DartTest, ThrownWhileRisingInItFliesFromWhereItIsAndStillGrowsToFullSize)
     ASSERT_LT(d.MainScale(), 0.5f);
     const glm::vec3 from = d.transform().Position();
     ASSERT_LT(from.y, -0.3f) << "still below where it rises to";
-    const glm::vec3 expected = Dart::LandingPoint(from, 5.6f, 0.0f, 11.4f);
+    // A straight throw at 5.6 degrees and 11.4 units a second rises 0.015836 over its 2.4 units.
+    const glm::vec3 expected = from + glm::vec3(0.0f, 0.0158359f, 2.4f);
     d.Throw(5.6f, 0.0f, 11.4f);
     rt.Step(DT);
     EXPECT_GT(d.transform().Position().z, -2.4f + 0.05f) << "the rise does not hold it back";

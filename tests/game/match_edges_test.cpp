@@ -1,5 +1,6 @@
 // The match clock across long frames, leaving a match that has ended or is
-// paused, and the stage fitted again after the screen changed size.
+// paused, the stage fitted again after the screen changed size, ports taken
+// back, and a real-time throw.
 #include "MatchFixture.h"
 
 using namespace DartsTest;
@@ -129,4 +130,47 @@ TEST_F(MatchEdgesTest, LeavingDuringAPauseKeepsTheMatchEnded) {
             EXPECT_EQ(gc->Rule.Value(), (Darts::RuleInfo{BoardTarget::NONE, -1, -1})) << "no new rule after " << ToString(rule.target);
         }
     }
+}
+
+TEST_F(MatchEdgesTest, WithItsPortsTakenBackTheControllerRefusesToRunUntilGivenNewOnes) {
+    scene.portsBinding.Dispose();
+    try {
+        Begin();
+        ADD_FAILURE() << "a match began without its ports";
+    } catch (const std::logic_error& e) {
+        EXPECT_EQ(std::string(e.what()), "GameController: no ui port");
+    }
+    scene.portsBinding = gc->SetPorts(ports.Ports());
+    Begin();
+    EXPECT_EQ(gc->CurrentState.Value(), State::GAME_INTRO);
+    EXPECT_TRUE(UntilAimReady());
+}
+
+// A real-time throw has no rules, but it lands, flashes and sounds like any dart.
+TEST_F(MatchEdgesTest, ARealTimeThrowIsPresentedThroughTheSameLanding) {
+    Begin();
+    ASSERT_TRUE(UntilAimReady());
+    gc->SetState(State::SYNC_GAME);
+    std::vector<Darts::DartLanding> landings;
+    auto heard = gc->Landed.Subscribe([&](const Darts::DartLanding& l) { landings.push_back(l); });
+    const std::size_t results = gc->Results().size();
+    ports.sounds.clear();
+
+    Darts::Dart* dart = gc->CurrentDart();
+    const glm::vec2 single6 = Field(BoardTarget::RING_OUTER, 0);
+    Perform(Darts::PlayerBot::PlanThrow(dart->transform().Position(), single6, Darts::ThrowArea::Of(*gc, *dart), 0.0f,
+                                        DT)
+                .steps);
+    ASSERT_TRUE(RunUntil([&] { return !landings.empty(); }, 5.0f));
+    rt.Step(DT);
+
+    ASSERT_EQ(landings.size(), 1u);
+    EXPECT_FALSE(landings[0].ruled);
+    EXPECT_EQ(landings[0].hit.target, BoardTarget::RING_OUTER);
+    EXPECT_EQ(landings[0].hit.score, 6);
+    EXPECT_EQ(gc->Results().size(), results) << "no rule, no score";
+    EXPECT_TRUE(board->Field(BoardTarget::RING_OUTER, 0)->HitObject()->ActiveSelf()) << "the field flashes";
+    ASSERT_EQ(ports.sounds.size(), 2u);
+    EXPECT_EQ(ports.sounds[0].rfind("throw_", 0), 0u);
+    EXPECT_EQ(ports.sounds[1], "hit_regular");
 }

@@ -137,7 +137,7 @@ TEST_F(MatchTest, WrongSegmentMissAndTheBullRules) {
     EXPECT_TRUE(UntilAimReady());
     ThrowAt(Field(BoardTarget::RING_OUTER, 19));  // right ring, wrong segment
     EXPECT_FALSE(gc->RuleFulfilled.Value());
-    EXPECT_EQ(gc->ShotScore.Value(), Darts::Board::GetSegmentScore(19));
+    EXPECT_EQ(gc->ShotScore.Value(), 10) << "the single 10 (segment 19)";
     EXPECT_EQ(ports.dartScores.back().bonus, 0);
     EXPECT_EQ(ports.sounds.back(), "hit_regular");
     EXPECT_EQ(gc->Throw.Value(), 1);
@@ -195,7 +195,7 @@ TEST_F(MatchTest, TheClockRunningOutMidFlightEndsTheMatchAtTheNextAim) {
     EXPECT_FALSE(gc->IsTimeOut());
     Darts::Dart* dart = gc->CurrentDart();
     const auto plan = Darts::PlayerBot::PlanThrow(dart->transform().Position(), RuleField(),
-                                                  board->transform().Position().y, 0.0f, DT);
+                                                  Darts::ThrowArea::Of(*gc, *dart), 0.0f, DT);
     Perform(plan.steps);
     ASSERT_EQ(gc->CurrentState.Value(), State::THROW);
     ASSERT_TRUE(RunUntil([&] { return gc->IsTimeOut(); }, 1.0f));
@@ -204,7 +204,7 @@ TEST_F(MatchTest, TheClockRunningOutMidFlightEndsTheMatchAtTheNextAim) {
 
     ASSERT_TRUE(RunUntil([&] { return gc->CurrentState.Value() == State::END; }, 2.0f));
     ASSERT_EQ(gc->Results().size(), 1u) << "the dart in flight was scored";
-    EXPECT_EQ(gc->ShotScore.Value(), Darts::Board::GetSegmentScore(6) + 50) << "its outer single and bonus";
+    EXPECT_EQ(gc->ShotScore.Value(), 5 + 50) << "its outer single 5 (segment 6) and bonus";
     const auto n = transitions.size();
     EXPECT_EQ(transitions[n - 1].first, State::END);
     EXPECT_EQ(transitions[n - 2].first, State::AIM) << "the match ends at the next aim";

@@ -44,11 +44,11 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root / "assets");
         Engine::Log::SetConsole(false);
-        Settings::SetServices(&audio, &ads);
+        services = Settings::SetServices(&audio, &ads);
     }
     void TearDown() override {
         run.reset();
-        Settings::SetServices(nullptr, nullptr);
+        services.Dispose();
         Engine::Log::SetConsole(true);
         fs::remove_all(root);
     }
@@ -73,6 +73,7 @@ protected:
     fs::path root;
     RecordingAudio audio;
     RecordingAds ads;
+    Engine::Rx::Subscription services;
     std::unique_ptr<Engine::HeadlessRuntime> run;
 };
 
@@ -219,4 +220,24 @@ TEST_F(SettingsTest, ThrowTuningResetsToDefaultsAtStart) {
     EXPECT_EQ(Settings::MaxDist, 0.15f);
     EXPECT_EQ(Settings::MinAcc, 1.0f);
     EXPECT_EQ(Settings::MaxAcc, 1.0f);
+}
+
+TEST_F(SettingsTest, ServicesAreReachedOnlyWhileTheirBindingLives) {
+    Launch();
+    audio.calls.clear();
+    Settings::SetEffectsVolume(0.25f);
+    EXPECT_EQ(audio.calls, (std::vector<std::string>{"effects 0.250000"}));
+
+    RecordingAudio other;
+    RecordingAds otherAds;
+    Engine::Rx::Subscription newer = Settings::SetServices(&other, &otherAds);
+    services.Dispose();  // the older binding going away leaves the newer services in place
+    Settings::SetEffectsVolume(0.5f);
+    EXPECT_EQ(other.calls, (std::vector<std::string>{"effects 0.500000"}));
+    EXPECT_EQ(audio.calls.size(), 1u);
+
+    newer.Dispose();
+    Settings::SetEffectsVolume(0.75f);
+    EXPECT_EQ(other.calls.size(), 1u) << "a released service is not called again";
+    EXPECT_FLOAT_EQ(Settings::EffectsVolume(), 0.75f) << "the preference itself is still kept";
 }

@@ -27,6 +27,8 @@ protected:
 TEST_F(AccountsTest, SignInsAreRateLimitedPerAddress) {
     StartServer({{"bots", {{"enabled", false}}},
                  {"rate_limits", {{"sign_ins_per_minute", 6}, {"sign_in_burst", 3}, {"include_loopback", true}}}});
+    // Each instance keeps its own buckets: talk to one, not through a balancer.
+    client = std::make_unique<httplib::Client>(server->BaseUrl());
     Player p = NewPlayer();  // two sign-ins of the three
     EXPECT_FALSE(Call("/login", {}, p.token).contains("error"));
     const std::string refused = "Too many sign-ins from this address, try again in a minute";
@@ -56,6 +58,16 @@ TEST_F(AccountsTest, AnonymousAccountLogsInAgainWithItsPersonalToken) {
         EXPECT_EQ(login["user"]["id"], p.id);
         EXPECT_FALSE(login.contains("api_token"));
     }
+}
+
+TEST_F(AccountsTest, OfTokensIssuedInOneSecondTheOldestIsRevokedFirst) {
+    // The clock stands still: all eleven logins happen in the same second.
+    Player p = NewPlayer();
+    std::vector<std::string> tokens = {p.token};
+    for (int i = 0; i < 10; ++i)
+        tokens.push_back(Ok("/login_anonymous", {{"personal_token", p.personalToken}, {"version", "1.0.0"}})["api_token"]);
+    EXPECT_EQ(ErrorOf(Call("/login", {}, tokens[0])), "Invalid api_token");
+    for (std::size_t i = 1; i < tokens.size(); ++i) EXPECT_EQ(ErrorOf(Call("/login", {}, tokens[i])), "") << i;
 }
 
 TEST_F(AccountsTest, LoginRefusals) {
@@ -98,6 +110,7 @@ TEST_F(AccountsTest, MinimumVersionComesFromTheConfig) {
 }
 
 TEST_F(AccountsTest, TokensAreStoredOnlyAsDigests) {
+    if (ON_POSTGRES) GTEST_SKIP() << "reads the SQLite file itself";
     Player p = NewPlayer();
     StopServer();
     std::stringstream bytes;

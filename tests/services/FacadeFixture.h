@@ -30,7 +30,7 @@ protected:
         ads.reset();
         gameServices.reset();
         Darts::AdController::sdk = nullptr;
-        Darts::Settings::SetServices(nullptr, nullptr);
+        settingsServices.Dispose();
         ServerInterface::SetBackend(nullptr);
         ServerInterface::SetGameServices(nullptr);
         IntegrationTest::TearDown();
@@ -48,7 +48,7 @@ protected:
         ServerInterface::SetBackend(backend.get());
         ServerInterface::SetGameServices(gameServices.get());
         Engine::Instance<ServerInterface>();
-        Darts::Settings::SetServices(nullptr, Engine::Instance<Darts::AdController>());
+        settingsServices = Darts::Settings::SetServices(nullptr, Engine::Instance<Darts::AdController>());
     }
 
     // Runs frames until `done`; false when it did not happen within `seconds` of game time.
@@ -70,6 +70,7 @@ protected:
     std::unique_ptr<Darts::FixedBackend> backend;
     std::unique_ptr<Darts::SandboxGameServices> gameServices;
     std::unique_ptr<Darts::SandboxAds> ads;
+    Engine::Rx::Subscription settingsServices;  // the settings reach the ad controller while it lives
 };
 
 }  // namespace Testing

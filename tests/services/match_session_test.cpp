@@ -46,7 +46,7 @@ protected:
         Darts::MatchPorts ports = services.Ports();
         ports.report = session.get();
         ports.scores = session.get();
-        scene.controller->SetPorts(ports);
+        scene.portsBinding = scene.controller->SetPorts(ports);
         auto& bot = runtime->GetScene().CreateObject("PlayerBot").AddComponent<Darts::PlayerBotDriver>();
         bot.controller = scene.controller;
         rules = scene.controller->Rule.Changes().Subscribe([&](const Darts::RuleInfo& r) {

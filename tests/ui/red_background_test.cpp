@@ -24,9 +24,10 @@ struct Background : ::testing::Test {
 
     void SetUp() override {
         services.quiet = true;
-        scene = Darts::BuildMatchScene(rt, services.Ports());
+        const auto document = Darts::LoadMatchDocument(rt);
+        scene = Darts::BuildMatchScene(rt, document, services.Ports());
         services.Attach(*scene.controller);
-        bg = Darts::Visuals::AddMatchSurroundings(rt.GetScene(), *scene.controller, services.Clock()).background;
+        bg = Darts::Visuals::AddMatchSurroundings(rt.GetScene(), document, *scene.controller, services.Clock()).background;
         rt.Step();
     }
     float TimeScale() const { return bg->renderer->SharedMaterial()->GetFloat("_timeScale", -1); }

@@ -1,9 +1,5 @@
 #include "server/src/services/Service.h"
 
-
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <unordered_map>
 
@@ -11,7 +7,6 @@
 #include "server/src/services/Accounts.h"
 #include "server/src/services/Economy.h"
 #include "server/src/common/Input.h"
-#include "server/src/common/PrivateFolder.h"
 #include "server/src/services/Leagues.h"
 #include "server/src/services/Matches.h"
 #include "server/src/services/Records.h"
@@ -82,22 +77,12 @@ bool IsLoopback(const std::string& address) {
     return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
 }
 
-// The folder holds accounts, tokens and receipts: a new one is private to the server's user
-// (0700), and so is a new database (0600; SQLite gives its -wal and -shm files the same mode).
-std::string DatabasePath(const std::string& dataDir) {
-    EnsurePrivateFolder(dataDir);
-    std::string path = (std::filesystem::path(dataDir) / "darts-server.sqlite").string();
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) ::close(fd);
-    return path;
-}
-
 }  // namespace
 
-Service::Service(Config cfg, const std::string& dataDir, std::shared_ptr<Clock> clk)
+Service::Service(Config cfg, const std::string& dataDir, std::shared_ptr<Clock> clk, const std::string& database)
     : config(std::move(cfg)),
       clock(clk ? std::move(clk) : std::make_shared<SystemClock>()),
-      db(DatabasePath(dataDir)),
+      db(OpenDatabase(database, dataDir)),
       images((std::filesystem::path(dataDir) / "images").string()),
       signIns(config.signInsPerMinute, config.signInBurst) {
     Logging::AddSecret(config.sandboxStoreSecret);
@@ -106,9 +91,9 @@ Service::Service(Config cfg, const std::string& dataDir, std::shared_ptr<Clock> 
     for (std::size_t i = 0; i < config.offers.size(); ++i) images.Allow("shop", std::to_string(i + 1));
     for (const TrophyConfig& t : config.trophies) images.Allow("trophy", t.identifier);
     for (const PromoConfig& p : config.promos) images.Allow("promo", std::to_string(p.id));
-    auto c = db.Acquire();
+    auto c = db->Acquire();
     json none = json::object();
-    Context ctx{config, db, *c, clock->NowSeconds(), "", none};
+    Context ctx{config, *db, *c, clock->NowSeconds(), "", none};
     Matches::EnsureBots(ctx);
 }
 
@@ -129,10 +114,10 @@ json Service::Call(const std::string& path, const std::string& body, const std::
             !signIns.TryTake(clientAddress, clock->NowMs()))
             return Error("Too many sign-ins from this address, try again in a minute");
 
-        auto lease = db.Acquire();
+        auto lease = db->Acquire();
         std::int64_t now = clock->NowSeconds();
         MaintainIfDue(*lease, now);
-        Context ctx{config, db, *lease, now, baseUrl, request};
+        Context ctx{config, *db, *lease, now, baseUrl, request};
         if (it->second.needsToken) Accounts::Authenticate(ctx);
         return it->second.handler(ctx);
     } catch (const ApiError& e) {
@@ -166,8 +151,10 @@ void Service::MaintainIfDue(Connection& c, std::int64_t now) {
 
 void Service::Maintain(Connection& c, std::int64_t now) {
     json none = json::object();
-    Context ctx{config, db, c, now, "", none};
+    Context ctx{config, *db, c, now, "", none};
     ctx.Write([&] {
+        // Several instances on one database: one of them runs each round.
+        if (!db->ClaimMaintenance(c)) return;
         int bots = Matches::JoinDueBots(ctx);
         int expired = Matches::ExpireDue(ctx);
         int seasons = Leagues::CloseFinished(ctx);
@@ -177,7 +164,7 @@ void Service::Maintain(Connection& c, std::int64_t now) {
 }
 
 void Service::RunMaintenance() {
-    auto lease = db.Acquire();
+    auto lease = db->Acquire();
     std::int64_t now = clock->NowSeconds();
     nextMaintenance.store(now + 1);
     Maintain(*lease, now);

@@ -66,8 +66,7 @@ HeadlessMatchResult RunHeadlessMatch(const HeadlessMatchOptions& options,
         GameController& gc = *scene.controller;
         services.Attach(gc);
 
-        Tandrel::Tournaments::RandomGenerator random(options.seed);
-        gc.SetRuleGenerator(random);
+        gc.SetRuleGenerator(Tandrel::Tournaments::RandomGenerator(options.seed));
 
         auto& botObject = runtime.GetScene().CreateObject("PlayerBot");
         auto& bot = botObject.AddComponent<PlayerBotDriver>();

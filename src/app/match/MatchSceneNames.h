@@ -1,14 +1,15 @@
 #pragma once
 // The objects of the match scene by name, and the hook through which a
-// renderer dresses them with meshes. Built by BuildMatchScene (MatchScene.h);
-// every number of the layout is in MatchLayout.h.
+// renderer dresses them with meshes. Built by BuildMatchScene (MatchScene.h)
+// from the scene document assets/data/scenes/match.json, which holds every number.
 //
 // Scene tree (names exact; "(MeshRenderer)" means an Engine::MeshRenderer whose
 // mesh is null headless and whose Material carries "_BaseColor"; hit
 // materials also carry "_Highlight", 0..1):
 //
 //   "Main Camera"         Engine::Camera, orthographic, looking along +z
-//   "GameController"      Darts::GameController at z = -2.4 (the throwing plane)
+//   "GameController"      Darts::GameController at z = -2.4 (the throwing plane),
+//                         and Darts::HitPresentation (flash and sounds of a landing)
 //   "Stage"               Darts::Stage (fits camera and board to the screen once)
 //   "Board"               Darts::Board, (MeshRenderer) of the board face, at the origin
 //     "Bullseye"          Darts::BoardHighlight + (MeshRenderer) zone material

@@ -14,7 +14,7 @@ void PendingMatchServices::Note(const std::string& line) const {
 void PendingMatchServices::Attach(GameController& controller) {
     Engine::GameObject& object = controller.scene().CreateObject("MatchClock");
     auto& c = object.AddComponent<MatchClock>();
-    c.SetController(&controller);
+    c.SetController(controller);
     clock = &c;
 }
 

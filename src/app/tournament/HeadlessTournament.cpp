@@ -113,7 +113,7 @@ int RunHeadlessTournament(const HeadlessTournamentOptions& o, const std::functio
         ServerInterface::SetBackend(backend.get());
         ServerInterface::SetGameServices(&gameServices);
         Engine::Instance<ServerInterface>();
-        Settings::SetServices(nullptr, Engine::Instance<AdController>());
+        Engine::Rx::Subscription settingsServices = Settings::SetServices(nullptr, Engine::Instance<AdController>());
 
         PendingMatchServices services;
         services.quiet = true;
@@ -125,7 +125,7 @@ int RunHeadlessTournament(const HeadlessTournamentOptions& o, const std::functio
         MatchPorts ports = services.Ports();
         ports.report = &session;
         ports.scores = &session;
-        gc.SetPorts(ports);
+        scene.portsBinding = gc.SetPorts(ports);
 
         auto& bot = runtime.GetScene().CreateObject("PlayerBot").AddComponent<PlayerBotDriver>();
         bot.controller = &gc;
@@ -215,7 +215,7 @@ int RunHeadlessTournament(const HeadlessTournamentOptions& o, const std::functio
                   {"xpToNextLevel", xp.xpToNextLevel}});
         subs.Dispose();
         GameEvents::SetSinks(nullptr, nullptr);
-        Settings::SetServices(nullptr, nullptr);
+        settingsServices.Dispose();
         ServerInterface::SetBackend(nullptr);
         ServerInterface::SetGameServices(nullptr);
         runtime.Quit();

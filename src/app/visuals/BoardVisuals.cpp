@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "app/match/MatchLayout.h"
+#include "game/Board.h"
 #include "app/visuals/MeshBuilder.h"
 #include "engine/render/Font.h"
 #include "engine/render/Texture.h"
@@ -54,8 +54,9 @@ std::string SisalTexture() {
 }
 }  // namespace
 
-BoardGeometry MatchBoardGeometry() {
-    return {MatchLayout::RADIUS_BULLSEYE, MatchLayout::RADIUS_3, MatchLayout::RADIUS_2, 0.2255f};
+BoardGeometry MatchBoardGeometry(const Darts::Board& board) {
+    // The drawn rim stops a little inside the board's edge, so a dart at the edge still hits the wood.
+    return {board.radiusBullseye, board.radius3, board.radius2, board.boardRadius - 0.0045f};
 }
 
 glm::vec4 FieldColor(int segmentIndex, bool multiple) {

@@ -11,6 +11,10 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
+namespace Darts {
+class Board;
+}
+
 namespace Darts::Visuals {
 
 struct BoardGeometry {
@@ -20,8 +24,8 @@ struct BoardGeometry {
     float edge;                // the whole board with its number ring
 };
 
-// The regulation board of the match scene.
-BoardGeometry MatchBoardGeometry();
+// The board of the match scene, from its radii, with the number ring around it.
+BoardGeometry MatchBoardGeometry(const Darts::Board& board);
 
 namespace BoardColors {
 inline constexpr glm::vec4 BLACK{0.06f, 0.06f, 0.065f, 1};

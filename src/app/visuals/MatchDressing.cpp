@@ -4,7 +4,6 @@
 #include <cmath>
 #include <map>
 
-#include "app/match/MatchLayout.h"
 #include "app/visuals/DartShadow.h"
 #include "app/visuals/DartVisuals.h"
 #include "engine/core/GameObject.h"
@@ -13,6 +12,7 @@
 #include "engine/render/Effects.h"
 #include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
+#include "game/Board.h"
 #include "game/Dart.h"
 
 namespace Darts::Visuals {
@@ -70,7 +70,12 @@ void DressField(Engine::GameObject& board, std::string_view name, std::shared_pt
 }  // namespace
 
 void DressBoard(Engine::GameObject& board) {
-    const BoardGeometry g = MatchBoardGeometry();
+    const Darts::Board* component = board.GetComponent<Darts::Board>();
+    if (!component) {
+        Engine::Log::Error("DRESSING: the board has no Board component");
+        return;
+    }
+    const BoardGeometry g = MatchBoardGeometry(*component);
     static const BoardMeshes meshes = BuildBoardMeshes(g);
 
     Engine::MeshRenderer& face = RendererOf(board);
@@ -124,17 +129,18 @@ void DressBoard(Engine::GameObject& board) {
     }
 }
 
-void DressDart(Engine::GameObject& dart) {
+void DressDart(Engine::GameObject& dart, const DartLooks& looks) {
     auto* d = dart.GetComponent<Dart>();
-    glm::vec4 color = MatchLayout::DART_COLOR;
-    float seeThrough = MatchLayout::DART_TRANSPARENT_COLOR.a;
+    // The flight colour and see-through alpha are the dart's materials in the scene document.
+    glm::vec4 color{1.0f};
+    float seeThrough = 1.0f;
     if (d && d->defaultMaterial) color = d->defaultMaterial->GetColor("_BaseColor", color);
     if (d && d->transparentMaterial) seeThrough = d->transparentMaterial->GetColor("_BaseColor", glm::vec4(1)).a;
 
     // One mesh per flight colour, shared by every dart.
     static std::map<std::tuple<float, float, float>, std::shared_ptr<Engine::Mesh>> meshes;
     auto& mesh = meshes[{color.r, color.g, color.b}];
-    if (!mesh) mesh = BuildDartMesh(MatchLayout::DART_LENGTH, {color.r, color.g, color.b, 1});
+    if (!mesh) mesh = BuildDartMesh(looks.length, {color.r, color.g, color.b, 1});
 
     auto normal = DartMaterial();
     auto glass = DartSeeThroughMaterial(seeThrough);
@@ -150,7 +156,7 @@ void DressDart(Engine::GameObject& dart) {
     if (Engine::GameObject* grab = dart.FindChild(SceneNames::DART_GRABBER)) {
         // Just outside the flights, which are what the player sees of a waiting dart.
         static const auto ring = BuildGrabberMesh(
-            std::max(MatchLayout::DART_GRABBER_RADIUS, DartFlightRadius() * MatchLayout::DART_LENGTH * 1.25f));
+            std::max(looks.grabberRadius, DartFlightRadius() * looks.length * 1.25f));
         Engine::MeshRenderer& r = RendererOf(*grab);
         r.mesh = ring;
         Restyle(r, "Unlit", 3050).depthTest = false;
@@ -158,22 +164,26 @@ void DressDart(Engine::GameObject& dart) {
     if (Engine::GameObject* t = dart.FindChild(SceneNames::DART_TRAIL)) {
         if (auto* trail = t->GetComponent<Engine::TrailRenderer>()) {
             // A thin streak behind the tip, fading out towards its tail.
-            trail->startWidth = MatchLayout::TRAIL_WIDTH * 0.35f;
+            trail->startWidth = looks.trailWidth * 0.35f;
             trail->endWidth = 0.0f;
             trail->startColor = {1.0f, 0.97f, 0.9f, 0.6f};
             trail->endColor = {1.0f, 0.97f, 0.9f, 0.0f};
             // The dart fakes depth by growing towards the player; so does its trail.
-            trail->widthScale = [](const glm::vec3& p) {
-                const float c = std::clamp(-p.z, 0.0f, 2.4f) / 2.4f;
+            const float zDist = d ? d->zDist : 0.0f;
+            trail->widthScale = [zDist](const glm::vec3& p) {
+                const float c = zDist > 0 ? std::clamp(-p.z, 0.0f, zDist) / zDist : 0.0f;
                 return 1.0f + 4.0f * c;
             };
         }
     }
     auto& shadow = dart.AddComponent<DartShadow>();
-    shadow.length = MatchLayout::DART_LENGTH;
+    shadow.length = looks.length;
     shadow.lightDirection = LIGHT_DIRECTION;
 }
 
-MatchSceneDressing MakeMatchDressing() { return {DressBoard, DressDart}; }
+MatchSceneDressing MakeMatchDressing(const Engine::SceneDocument& document) {
+    const DartLooks looks{document.Value("dartLength"), document.Value("dartGrabberRadius"), document.Value("trailWidth")};
+    return {DressBoard, [looks](Engine::GameObject& dart) { DressDart(dart, looks); }};
+}
 
 }  // namespace Darts::Visuals

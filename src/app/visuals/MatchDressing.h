@@ -11,14 +11,22 @@
 // behind the board and under each dart, and the dart's own depth scale.
 #include "app/match/MatchSceneNames.h"
 #include "app/visuals/BoardVisuals.h"
+#include "engine/core/SceneDocument.h"
 
 namespace Darts::Visuals {
 
 // The direction the scene's light travels (from the upper left, in front).
 inline constexpr glm::vec3 LIGHT_DIRECTION{0.35f, -0.45f, 0.82f};
 
-MatchSceneDressing MakeMatchDressing();
+// The sizes of the dart's looks, in world units, from the match document's values.
+struct DartLooks {
+    float length = 0;         // "dartLength"
+    float grabberRadius = 0;  // "dartGrabberRadius"
+    float trailWidth = 0;     // "trailWidth"
+};
+
+MatchSceneDressing MakeMatchDressing(const Engine::SceneDocument& document);
 void DressBoard(Engine::GameObject& board);
-void DressDart(Engine::GameObject& dart);
+void DressDart(Engine::GameObject& dart, const DartLooks& looks);
 
 }  // namespace Darts::Visuals

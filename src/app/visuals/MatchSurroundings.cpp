@@ -9,6 +9,8 @@
 #include "game/GameController.h"
 #include "game/MatchClock.h"
 #include "ui/MatchReadout.h"
+#include "engine/core/ComponentFactory.h"
+#include "engine/core/SceneDocument.h"
 #include "ui/RedBackground.h"
 
 namespace Darts::Visuals {
@@ -19,15 +21,48 @@ constexpr float BACKGROUND_WIDTH = 4.0f;  // wide enough for any window shape
 constexpr float BACKGROUND_Z = 1.0f;      // behind the board, in front of the far plane
 }  // namespace
 
-Surroundings AddMatchSurroundings(Engine::Scene& scene, GameController& controller, MatchClock* clock) {
+namespace {
+
+void RegisterSurroundings(Engine::ComponentFactory& f) {
+    f.Register<Engine::Light>("Light")
+        .Property("color", &Engine::Light::color)
+        .Property("intensity", &Engine::Light::intensity)
+        .Property("ambient", &Engine::Light::ambient);
+
+    using R = MatchReadout;
+    using L = ReadoutLayout;
+    auto field = [](auto L::*member) {
+        return [member](R& r, const Engine::PropertyValue& v) { Engine::ReadProperty(v, r.layout.*member); };
+    };
+    auto type = f.Register<R>("MatchReadout");
+    const std::pair<const char*, float L::*> numbers[] = {
+        {"barHeight", &L::barHeight},   {"margin", &L::margin},           {"labelDrop", &L::labelDrop},
+        {"valueDrop", &L::valueDrop},   {"labelSize", &L::labelSize},     {"valueSize", &L::valueSize},
+        {"clockBoxDrop", &L::clockBoxDrop}, {"clockBoxRadius", &L::clockBoxRadius}, {"clockSize", &L::clockSize},
+        {"clockRaise", &L::clockRaise}, {"ruleHeight", &L::ruleHeight},   {"ruleGap", &L::ruleGap},
+        {"ruleTextSize", &L::ruleTextSize}, {"rulePadding", &L::rulePadding}, {"ruleTextRaise", &L::ruleTextRaise},
+        {"counterY", &L::counterY},     {"counterSize", &L::counterSize}};
+    for (auto [name, member] : numbers) type.Property(name, field(member));
+    const std::pair<const char*, glm::vec4 L::*> colours[] = {
+        {"labelColor", &L::labelColor}, {"valueColor", &L::valueColor},       {"warnColor", &L::warnColor},
+        {"barColor", &L::barColor},     {"clockBoxColor", &L::clockBoxColor}, {"ruleBoxColor", &L::ruleBoxColor}};
+    for (auto [name, member] : colours) type.Property(name, field(member));
+    type.Property("referenceSize", field(&L::referenceSize))
+        .Property("clockBoxSize", field(&L::clockBoxSize))
+        .Property("clockWarnSeconds", field(&L::clockWarnSeconds));
+}
+
+}  // namespace
+
+Surroundings AddMatchSurroundings(Engine::Scene& scene, const Engine::SceneDocument& document,
+                                  GameController& controller, MatchClock* clock) {
     Surroundings out;
 
-    Engine::GameObject& light = scene.CreateObject("Light");
+    Engine::ComponentFactory types;
+    RegisterSurroundings(types);
+    // The light's colours come from the document; its direction is the one the dart shadows use too.
+    Engine::GameObject& light = document.Instantiate("Light", scene, nullptr, types, nullptr);
     light.transform().SetRotation(Engine::Math::LookRotation(LIGHT_DIRECTION));
-    auto& l = light.AddComponent<Engine::Light>();
-    l.color = {1.0f, 0.97f, 0.92f};
-    l.intensity = 0.95f;
-    l.ambient = {0.34f, 0.33f, 0.33f};
 
     Engine::GameObject& bg = scene.CreateObject("RedBackground");
     bg.transform().SetPosition({0, 0, BACKGROUND_Z});
@@ -69,8 +104,8 @@ Surroundings AddMatchSurroundings(Engine::Scene& scene, GameController& controll
     red.particles = {&e};
     out.background = &red;
 
-    Engine::GameObject& readoutObject = scene.CreateObject("MatchReadout");
-    auto& readout = readoutObject.AddComponent<MatchReadout>();
+    Engine::GameObject& readoutObject = document.Instantiate("MatchReadout", scene, nullptr, types, nullptr);
+    auto& readout = *readoutObject.GetComponent<MatchReadout>();
     readout.controller = &controller;
     readout.clock = clock;
     out.readout = &readout;

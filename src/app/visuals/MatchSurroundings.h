@@ -4,6 +4,7 @@
 // readout of the match.
 namespace Engine {
 class Scene;
+class SceneDocument;
 }
 
 namespace Darts {
@@ -20,6 +21,10 @@ struct Surroundings {
     MatchReadout* readout = nullptr;
 };
 
-Surroundings AddMatchSurroundings(Engine::Scene& scene, GameController& controller, MatchClock* clock);
+// The light and the readout come from the templates "Light" and "MatchReadout"
+// of the match `document` (borrowed for the call); throws
+// Engine::SceneDocumentError when one is missing.
+Surroundings AddMatchSurroundings(Engine::Scene& scene, const Engine::SceneDocument& document,
+                                  GameController& controller, MatchClock* clock);
 
 }  // namespace Darts::Visuals

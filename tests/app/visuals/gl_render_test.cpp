@@ -9,7 +9,6 @@
 
 #include <SDL.h>
 
-#include "app/match/MatchLayout.h"
 #include "app/match/MatchScene.h"
 #include "app/match/PendingMatchServices.h"
 #include "game/PlayerBot.h"
@@ -53,10 +52,10 @@ struct GlScene : ::testing::Test {
         device = std::make_unique<Engine::Gl::GlRenderDevice>();
         renderer = std::make_unique<Engine::SceneRenderer>(*rt, *device);
         Engine::Scene& scene = rt->GetScene();
-        cam = &Darts::BuildMatchCamera(scene);
-        const auto dressing = Darts::Visuals::MakeMatchDressing();
-        board = &Darts::BuildBoard(scene, dressing);
-        Darts::RegisterDartTemplate(rt->Templates(), dressing);
+        const Darts::MatchScene built =
+            Darts::BuildMatchBoard(*rt, Darts::Visuals::MakeMatchDressing(Darts::LoadMatchDocument(*rt)));
+        cam = built.camera;
+        board = built.board;
         auto& light = scene.CreateObject("Light");
         light.transform().SetRotation(Engine::Math::LookRotation(Darts::Visuals::LIGHT_DIRECTION));
         light.AddComponent<Engine::Light>();
@@ -80,11 +79,11 @@ TEST_F(GlScene, BoardCentreIsTheBullseyeAndTheTwentyIsAtTheTop) {
     EXPECT_GT(centre.r, 0.4f);
     EXPECT_LT(centre.g, 0.2f);
     // The single 20 (segment index 5) at 12 o'clock is black, the 6 at 3 o'clock cream.
-    const float r = (Darts::MatchLayout::RADIUS_3.y + Darts::MatchLayout::RADIUS_2.x) * 0.5f;
+    const float r = (board->radius3.y + board->radius2.x) * 0.5f;
     EXPECT_LT(PixelAt({0, r, 0}).r, 0.2f);
     EXPECT_GT(PixelAt({r, 0, 0}).r, 0.6f);
     // Black singles have red doubles, cream singles green ones.
-    const float d = (Darts::MatchLayout::RADIUS_2.x + Darts::MatchLayout::RADIUS_2.y) * 0.5f;
+    const float d = (board->radius2.x + board->radius2.y) * 0.5f;
     const glm::vec3 double20 = PixelAt({0, d, 0}), double6 = PixelAt({d, 0, 0});
     EXPECT_GT(double20.r, 2 * double20.g);
     EXPECT_GT(double6.g, 2 * double6.r);
@@ -110,7 +109,7 @@ TEST_F(GlScene, HitFlashLightsTheFieldAndFades) {
     const glm::vec3 at{0.13f, 0, 0};  // single 6
     Snap();
     const glm::vec3 before = PixelAt(at);
-    board->Hit(at);
+    board->ShowHit(board->Evaluate(at, false));
     rt->Step();
     Snap();
     EXPECT_GT(glm::distance(before, PixelAt(at)), 0.1f);
@@ -203,11 +202,12 @@ TEST(WindowMatch, MouseFlickLandsWhereTheDragAndFlickSay) {
     Engine::HeadlessRuntime rt(ro);
     Darts::PendingMatchServices services;
     services.quiet = true;
-    Darts::MatchScene scene = Darts::BuildMatchScene(rt, services.Ports(), Darts::Visuals::MakeMatchDressing());
+    const auto document = Darts::LoadMatchDocument(rt);
+    Darts::MatchScene scene =
+        Darts::BuildMatchScene(rt, document, services.Ports(), Darts::Visuals::MakeMatchDressing(document));
     Darts::GameController& gc = *scene.controller;
     services.Attach(gc);
-    Tandrel::Tournaments::RandomGenerator random(5);
-    gc.SetRuleGenerator(random);
+    gc.SetRuleGenerator(Tandrel::Tournaments::RandomGenerator(5));
     rt.Step();
     gc.BeginMatch();
     ASSERT_TRUE(rt.RunUntil(
@@ -219,7 +219,8 @@ TEST(WindowMatch, MouseFlickLandsWhereTheDragAndFlickSay) {
     const float frame = 1.0f / 60.0f;
     const float boardY = gc.board->transform().Position().y;
     const glm::vec2 target{0.06f, boardY + 0.09f};  // the single 1, in world x-y
-    const Darts::ThrowPlan plan = Darts::PlayerBot::PlanThrow(dart.transform().Position(), target, boardY, 0.5f, frame);
+    const Darts::ThrowPlan plan = Darts::PlayerBot::PlanThrow(dart.transform().Position(), target,
+                                                              Darts::ThrowArea::Of(gc, dart), 0.5f, frame);
     const int height = window->DrawableSize().y;
     for (const Darts::TouchStep& step : plan.steps) {
         const glm::vec3 s = scene.camera->WorldToScreenPoint(step.world);
