@@ -74,6 +74,8 @@ class HttpServerTest : public ServerTest {};
 TEST_F(HttpServerTest, TricklingClientsDelayNobodyAndAreClosedAtTheHeaderDeadline) {
     deadlines.header = milliseconds(1500);
     StartServer();
+    // The other clients poll their state: a read, so the disk's sync times stay out of it.
+    Player other = NewPlayer();
     std::vector<std::unique_ptr<RawConnection>> slow;
     for (int i = 0; i < 40; ++i) slow.push_back(std::make_unique<RawConnection>(server->Port()));
     const std::string header = "POST /updates HTTP/1.1\r\nHost: 127.0.0.1\r\n";
@@ -90,7 +92,7 @@ TEST_F(HttpServerTest, TricklingClientsDelayNobodyAndAreClosedAtTheHeaderDeadlin
     auto until = Clock::now() + milliseconds(1000);
     while (Clock::now() < until) {
         auto t0 = Clock::now();
-        EXPECT_TRUE(Call("/register_anonymous").contains("personal_token"));
+        EXPECT_TRUE(Call("/updates", {}, other.token).contains("wallet"));
         latenciesMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     std::sort(latenciesMs.begin(), latenciesMs.end());
