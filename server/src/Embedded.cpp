@@ -29,6 +29,7 @@ EmbeddedServer StartEmbedded(const std::string& dataDir) {
     // One local player: the image loader's several connections need no thread each, and
     // stopping closes idle keep-alive connections at once, so the game's quit is not held up.
     options.threads = 2;
+    options.callThreads = 4;
     auto server = std::make_unique<Server>(std::move(options));
     server->Start();
     return EmbeddedServer(std::move(server));

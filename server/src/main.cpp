@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     std::string dataDir = "darts-server-data";
     std::string database, configFile, tlsCert, tlsKey, publicUrl, logLevel = "info";
     bool generateTls = false, printDefault = false, allowDevSecrets = false;
-    int threads = 0;
+    int threads = 0, callThreads = 0;
     double idleSeconds = 5, headerSeconds = 10, bodySeconds = 10;
     app.add_option("--listen", listen,
                    "HOST:PORT to listen on; 0.0.0.0:47800 serves the whole network, port 0 picks a free one")
@@ -64,6 +64,9 @@ int main(int argc, char** argv) {
     app.add_option("--threads", threads,
                    "worker threads for requests; connections need none of their own (default: one per core)")
         ->check(CLI::Range(0, 256));
+    app.add_option("--call-threads", callThreads,
+                   "threads that compute answers and may wait on the database (default: four per worker, at least 16)")
+        ->check(CLI::Range(0, 1024));
     app.add_option("--idle-timeout", idleSeconds, "seconds a kept-alive connection may wait for its next request")
         ->capture_default_str()
         ->check(CLI::Range(0.1, 3600.0));
@@ -107,6 +110,7 @@ int main(int argc, char** argv) {
     options.dataDir = dataDir;
     options.database = database;
     options.threads = threads;
+    options.callThreads = callThreads;
     auto ms = [](double seconds) { return std::chrono::milliseconds(static_cast<long long>(seconds * 1000)); };
     options.deadlines = {ms(idleSeconds), ms(headerSeconds), ms(bodySeconds)};
 

@@ -4,7 +4,9 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -67,6 +69,7 @@ std::string LanAddress() {
 
 struct SessionSettings {
     const Router* router;  // owned by the transport, outlives every session
+    net::thread_pool* calls;  // where answers are computed (they may wait on the database)
     std::size_t maxBodyBytes;
     ConnectionDeadlines deadlines;
 };
@@ -134,7 +137,15 @@ protected:
         in.host = std::string(req[http::field::host]);
         in.clientAddress = address;
         in.body = std::move(req.body());
-        Send(settings.router->Handle(in), req.version(), req.keep_alive());
+        // The answer is computed on the call pool: a call waiting on the database (a commit
+        // group's sync) holds no worker, so the other connections of this worker go on.
+        net::post(*settings.calls, [self = Self().shared_from_this(), in = std::move(in), version = req.version(),
+                                    keepAlive = req.keep_alive()]() mutable {
+            HttpResponse out = self->settings.router->Handle(in);
+            net::post(self->Tcp().get_executor(), [self, out = std::move(out), version, keepAlive] {
+                self->Send(out, version, keepAlive);
+            });
+        });
     }
 
     void Send(const HttpResponse& out, unsigned version, bool keepAlive) {
@@ -234,8 +245,11 @@ private:
 // One io_context per worker thread: a connection lives on one of them from accept to close,
 // so the workers share no scheduler and no lock while they serve.
 struct Server::Transport {
-    Transport(const ServerOptions& o, Service& service, const std::string& baseUrl, int threads)
-        : router(service, baseUrl, IsTls(o)), settings{&router, o.maxBodyBytes, o.deadlines}, contexts(MakeContexts(threads)),
+    Transport(const ServerOptions& o, Service& service, const std::string& baseUrl, int threads, int callThreads)
+        : router(service, baseUrl, IsTls(o)),
+          calls(static_cast<std::size_t>(callThreads)),
+          settings{&router, &calls, o.maxBodyBytes, o.deadlines},
+          contexts(MakeContexts(threads)),
           acceptor(*contexts[0]), retry(*contexts[0]) {
         for (auto& c : contexts) idleGuards.emplace_back(c->get_executor());
     }
@@ -274,9 +288,11 @@ struct Server::Transport {
     void Stop() {
         for (auto& c : contexts) c->stop();
         for (auto& w : workers) w.join();
+        calls.join();  // the calls in flight finish; their answers go nowhere
     }
 
     Router router;
+    net::thread_pool calls;
     SessionSettings settings;
     // Declared before the io_contexts, so the sessions they still hold when they go (and with
     // them their TLS streams) are gone before the TLS context and the settings they use.
@@ -321,7 +337,8 @@ void Server::Start() {
     port = options.port;  // the fallback picture URL needs it before the real one is known
     const int threads =
         options.threads > 0 ? options.threads : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    auto t = std::make_unique<Transport>(options, *service, BaseUrl(), threads);
+    const int callThreads = options.callThreads > 0 ? options.callThreads : std::max(16, 4 * threads);
+    auto t = std::make_unique<Transport>(options, *service, BaseUrl(), threads, callThreads);
     if (IsTls(options)) {
         try {
             t->tls.emplace(ssl::context::tls_server);

@@ -1,7 +1,8 @@
 #pragma once
 // darts-server's HTTP(S) front: an event-driven server in front of one Service. A few worker
 // threads serve every connection; an idle or slow client costs a socket and a timer, never a
-// thread, and is closed when its deadline passes.
+// thread, and is closed when its deadline passes. Answers are computed on a pool of call
+// threads, so a call that waits on the database holds no worker.
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -33,7 +34,10 @@ struct ServerOptions {
     std::shared_ptr<Clock> clock;   // none: the system clock
     std::string tlsCert;            // both set: HTTPS
     std::string tlsKey;
-    int threads = 0;                // worker threads (CPU work and database calls); 0: one per core
+    int threads = 0;                // workers that serve the connections; 0: one per core
+    // Threads that compute answers, which may wait on the database (a commit's sync, a lock);
+    // 0: four per worker, at least 16. Waiting calls hold none of the workers.
+    int callThreads = 0;
     std::size_t maxBodyBytes = MAX_BODY_BYTES;  // with a length or in chunks alike
     ConnectionDeadlines deadlines;
     // The built-in sandbox secrets are public; serving beyond loopback with them lets anyone
