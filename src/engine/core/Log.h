@@ -16,13 +16,6 @@ inline void Info(std::string_view line) { Logging::Write(Level::Info, line); }
 inline void Warning(std::string_view line) { Logging::Write(Level::Warning, line); }
 inline void Error(std::string_view line) { Logging::Write(Level::Error, line); }
 
-template <class... A>
-void Infof(fmt::format_string<A...> f, A&&... a) { Info(fmt::format(f, std::forward<A>(a)...)); }
-template <class... A>
-void Warningf(fmt::format_string<A...> f, A&&... a) { Warning(fmt::format(f, std::forward<A>(a)...)); }
-template <class... A>
-void Errorf(fmt::format_string<A...> f, A&&... a) { Error(fmt::format(f, std::forward<A>(a)...)); }
-
 // Start-up restricts the log to errors (release builds stay quiet).
 void SetErrorsOnly(bool errorsOnly);
 bool ErrorsOnly();
