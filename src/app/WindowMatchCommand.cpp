@@ -153,6 +153,7 @@ int RunWindowMatch(const MatchWindowOptions& o) {
     Engine::WindowLoopOptions lo;
     lo.screenshotPath = o.screenshot;
     lo.screenshotAt = o.at;
+    Darts::App::MarkFirstFrame(*o.automation, lo);
     if (!runner) return Engine::RunWindowLoop(runtime, *window, renderer, lo);
     const Engine::Rx::Subscription attached = Darts::App::AttachToWindow(runtime, renderer, *runner, lo);
     const int loop = Engine::RunWindowLoop(runtime, *window, renderer, lo);

@@ -24,6 +24,7 @@ std::shared_ptr<AutomationOptions> AddAutomationOptions(CLI::App& cli) {
     cli.add_option("--script", o->script, "Play this script of taps, drags, waits and screenshots, then quit");
     cli.add_flag("--dump-ui", o->dumpUi, "Print the visible widget tree as JSON after the script (or at --at)");
     cli.add_flag("--headless", o->headless, "Run the script without a window (nothing drawn, no screenshots)");
+    cli.add_flag("--mark-first-frame", o->markFirstFrame, "Print FIRST FRAME once the first frame is on screen");
     return o;
 }
 
@@ -60,6 +61,18 @@ Engine::Rx::Subscription AttachToWindow(Engine::Runtime& runtime, Engine::SceneR
     });
     // Added after the renderer's hook, so it runs once the frame is drawn.
     return runtime.AddFrameHook([&runtime, &runner] { runner.AfterFrame(runtime); });
+}
+
+void MarkFirstFrame(const AutomationOptions& options, Engine::WindowLoopOptions& loop) {
+    if (!options.markFirstFrame) return;
+    auto before = loop.beforeFrame;
+    loop.beforeFrame = [before, frames = 0](float dt) mutable {
+        if (++frames == 2) {
+            std::fputs("FIRST FRAME\n", stdout);
+            std::fflush(stdout);
+        }
+        if (before) before(dt);
+    };
 }
 
 int RunHeadless(Engine::HeadlessRuntime& runtime, ScriptRunner& runner) {

@@ -23,6 +23,7 @@ struct AutomationOptions {
     std::string script;    // --script FILE
     bool dumpUi = false;   // --dump-ui
     bool headless = false; // --headless: no window, nothing drawn
+    bool markFirstFrame = false;  // --mark-first-frame: "FIRST FRAME" on standard output once it is shown
     float at = -1;         // the dump's game time without a script (the mode's --at); < 0: none
     bool Active() const { return !script.empty() || dumpUi; }
 };
@@ -39,6 +40,10 @@ std::unique_ptr<ScriptRunner> MakeScriptRunner(const AutomationOptions& options,
 // returned subscription lives.
 Engine::Rx::Subscription AttachToWindow(Engine::Runtime& runtime, Engine::SceneRenderer& renderer, ScriptRunner& runner,
                                         Engine::WindowLoopOptions& loop);
+
+// With --mark-first-frame: prints "FIRST FRAME" once the first frame has been presented
+// (at the start of the second), for timing the start-up from outside.
+void MarkFirstFrame(const AutomationOptions& options, Engine::WindowLoopOptions& loop);
 
 // Plays the runner to its end on fixed 1/60 s frames; the exit code (a failure printed
 // to standard error).
