@@ -138,10 +138,11 @@ int RunWindowMatch(const MatchWindowOptions& o) {
         return 1;
     }
     Engine::Log::Info("RENDERER: " + Engine::Gl::GlRenderDevice::Describe());
-    Engine::SceneRenderer renderer(runtime, *device);
-
+    // The scene wakes in a frame of its own before the renderer joins: that frame is
+    // never shown, so it is not drawn either (the first drawing compiles the shaders).
     PlayableMatch match;
     if (!match.Build(runtime, o)) return 1;
+    Engine::SceneRenderer renderer(runtime, *device);
 
     std::unique_ptr<Darts::App::ScriptRunner> runner;
     try {
