@@ -1,0 +1,48 @@
+#pragma once
+// The game's UI root built from its documents on the headless runtime, with
+// helpers to tap widgets by name and run the clock.
+#include <gtest/gtest.h>
+
+#include "engine/core/HeadlessRuntime.h"
+#include "engine/core/Log.h"
+#include "engine/ui/UiAutomation.h"
+#include "engine/ui/UiCanvas.h"
+#include "engine/ui/WidgetNode.h"
+#include "ui/Blende.h"
+#include "ui/UIController.h"
+#include "ui/UIDocuments.h"
+#include "ui/UIWindow.h"
+
+class UIFixture : public ::testing::Test {
+protected:
+    static Engine::RuntimeOptions Options() {
+        Engine::RuntimeOptions o;
+        o.dataDir = ::testing::TempDir() + "/ui-fixture";
+        return o;
+    }
+    void SetUp() override {
+        Engine::Log::SetConsole(false);
+        root = &Darts::BuildUIRoot(rt);
+        rt.Step();
+        ui = Engine::ExistingInstance<Darts::UIController>();
+        blende = Engine::ExistingInstance<Darts::Blende>();
+        ASSERT_NE(ui, nullptr);
+        ASSERT_NE(blende, nullptr);
+    }
+    void TearDown() override { Engine::Log::SetConsole(true); }
+
+    Engine::Ui::Widget& Tree() { return root->GetComponent<Engine::Ui::UiCanvas>()->GetCanvas().Root(); }
+    bool Tap(std::string_view name) {
+        std::string error;
+        const bool ok = Engine::Ui::TapWidget(rt, Tree(), name, &error);
+        EXPECT_TRUE(ok) << error;
+        return ok;
+    }
+    bool CanTap(std::string_view name) { return Engine::Ui::FindInteractable(Tree(), name) != nullptr; }
+    void Run(float seconds) { rt.RunFor(seconds); }
+
+    Engine::HeadlessRuntime rt{Options()};
+    Engine::GameObject* root = nullptr;
+    Darts::UIController* ui = nullptr;
+    Darts::Blende* blende = nullptr;
+};
