@@ -36,8 +36,13 @@ void UISequenceHandler::OnDestroy() { ClearSequences(); }
 Engine::GameObject& UISequenceHandler::NeedObject(std::string_view path) const {
     if (path.empty()) return gameObject();
     Engine::GameObject* o = gameObject().FindChild(path);
-    if (!o && path.find('/') == std::string_view::npos) o = FindByName(gameObject(), path);
-    if (!o) Missing(path, "a node");
+    if (!o) {
+        // The first name anywhere below, the rest of the path from there.
+        const std::size_t slash = path.find('/');
+        o = FindByName(gameObject(), path.substr(0, slash));
+        if (o && slash != std::string_view::npos) o = o->FindChild(path.substr(slash + 1));
+    }
+    if (!o) Missing(path, "node");
     return *o;
 }
 

@@ -24,15 +24,15 @@ public:
 protected:
     void OnDestroy() override;
 
-    // The widget of the child object at `path` ("" for this object; a plain
-    // name is also looked for anywhere below), as T.
+    // The widget of the child object at `path` ("" for this object; the
+    // path's first name is also looked for anywhere below), as T.
     // Screens bind their parts by name once; a document that lacks one throws
     // (naming the screen and the path) when the screen is built.
     template <class T = Engine::Ui::Widget>
     T& Need(std::string_view path) const {
         Engine::GameObject& o = NeedObject(path);
         T* w = Engine::Ui::WidgetNode::Of<T>(o);
-        if (!w) Missing(path, "a widget of the kind it needs");
+        if (!w) Missing(path, "widget of the kind it needs");
         return *w;
     }
     Engine::GameObject& NeedObject(std::string_view path) const;

@@ -106,12 +106,13 @@ void WidgetField(GameObject& object, const Engine::PropertyValue& v) {
     if (auto props = v.OptionalField("properties")) SetProperties(*w, *props);
 }
 
-// Changes widgets below a node made from a template: { "path/below": { properties } }.
+// Changes widgets of a node made from a template: { "path/below": { properties } },
+// "" for the node's own widget.
 void SetField(GameObject& object, const Engine::PropertyValue& v) {
     if (!v.IsObject()) v.Fail("expected { \"child/path\": { properties } }");
     for (const std::string& path : v.Keys()) {
         const Engine::PropertyValue props = v.Field(path);
-        GameObject* child = object.FindChild(path);
+        GameObject* child = path.empty() ? &object : object.FindChild(path);
         Widget* w = child ? WidgetNode::Of(*child) : nullptr;
         if (!w) props.Fail("no widget \"" + path + "\" below \"" + object.Name() + "\"");
         SetProperties(*w, props);
