@@ -154,8 +154,12 @@ void Server::Start() {
                                       : std::max(16, 2 * static_cast<int>(std::thread::hardware_concurrency()));
     http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     http->set_payload_max_length(options.maxBodyBytes);
-    http->set_keep_alive_max_count(1000);
-    http->set_keep_alive_timeout(options.keepAliveSeconds);
+    // Without keep-alive every answer closes its connection and says so. The library waits
+    // for a connection's first request as long as for a kept one: that wait must not be
+    // zero, or a request written a moment after the connect finds the socket closed.
+    const bool keepAlive = options.keepAliveSeconds > 0;
+    http->set_keep_alive_max_count(keepAlive ? 1000 : 1);
+    http->set_keep_alive_timeout(keepAlive ? options.keepAliveSeconds : 1);
 
     // The library listens with a backlog of 5, which drops connections when many players
     // (or a benchmark) connect at once; widen it on the bound socket.

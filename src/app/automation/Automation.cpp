@@ -1,6 +1,8 @@
 #include "app/automation/Automation.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
 
 #include <CLI/CLI.hpp>
@@ -75,13 +77,18 @@ void MarkFirstFrame(const AutomationOptions& options, Engine::WindowLoopOptions&
     };
 }
 
-int RunHeadless(Engine::HeadlessRuntime& runtime, ScriptRunner& runner) {
+int RunHeadless(Engine::HeadlessRuntime& runtime, ScriptRunner& runner, bool realTime) {
     constexpr float FRAME = Engine::HeadlessRuntime::DEFAULT_FRAME;
+    auto next = std::chrono::steady_clock::now();
     while (!runner.Finished()) {
         runner.BeforeFrame(runtime, FRAME);
         if (runner.Finished()) break;
         runtime.Step(FRAME);
         runner.AfterFrame(runtime);
+        if (realTime) {
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
     }
     return Report(runner);
 }

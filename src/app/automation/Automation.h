@@ -46,8 +46,9 @@ Engine::Rx::Subscription AttachToWindow(Engine::Runtime& runtime, Engine::SceneR
 void MarkFirstFrame(const AutomationOptions& options, Engine::WindowLoopOptions& loop);
 
 // Plays the runner to its end on fixed 1/60 s frames; the exit code (a failure printed
-// to standard error).
-int RunHeadless(Engine::HeadlessRuntime& runtime, ScriptRunner& runner);
+// to standard error). `realTime`: each frame also lasts 1/60 s of wall time, for games
+// that wait on a real server.
+int RunHeadless(Engine::HeadlessRuntime& runtime, ScriptRunner& runner, bool realTime = false);
 
 // Prints a failed script's error to standard error; returns the runner's exit code.
 int Report(const ScriptRunner& runner);

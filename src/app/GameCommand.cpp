@@ -1,0 +1,167 @@
+// `darts` (the default mode): the game as a player starts it. The title, the consent
+// window on a first start, the start screen while the player signs in to the built-in
+// server (or --backend URL); a tap enters the first open tournament and plays its match.
+//
+//   darts [--size 540x960] [--backend URL [--backend-ca FILE]] [--autoplay]
+//         [--script FILE] [--dump-ui [--at SECONDS]] [--headless] [--mark-first-frame]
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "app/Commands.h"
+#include "app/automation/Automation.h"
+#include "app/game/GameAssembly.h"
+#include "app/game/WindowPresenters.h"
+#include "engine/core/HeadlessRuntime.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/device/Window.h"
+#include "engine/device/WindowLoop.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/gl/GlRenderDevice.h"
+#include "platform/ScriptedPresenters.h"
+
+namespace {
+
+struct GameCommandOptions {
+    std::string size = "540x960";
+    std::string backendUrl, caFile;
+    bool autoplay = false;
+    double at = -1;
+    std::shared_ptr<Darts::App::AutomationOptions> automation;
+};
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    char x = 0;
+    return std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') && w >= 64 && h >= 64 &&
+           w <= 8192 && h <= 8192;
+}
+
+std::unique_ptr<Darts::App::ScriptRunner> MakeRunner(const GameCommandOptions& o, int& exitCode) {
+    try {
+        return Darts::App::MakeScriptRunner(*o.automation);
+    } catch (const Darts::App::ScriptError& e) {
+        std::fprintf(stderr, "darts: %s\n", e.what());
+        exitCode = 2;
+        return nullptr;
+    }
+}
+
+Darts::GameOptions Options(const GameCommandOptions& o, Engine::Runtime& runtime) {
+    Darts::GameOptions g;
+    g.dataDir = runtime.App().PersistentDataPath();
+    g.backendUrl = o.backendUrl;
+    g.caFile = o.caFile;
+    g.autoplay = o.autoplay;
+    return g;
+}
+
+// Headless: the sandbox windows answer as scripted (no ad is watched to the end early,
+// purchases are declined, account choice cancelled), nothing is drawn.
+int RunHeadlessGame(const GameCommandOptions& o, int width, int height) {
+    int rc = 0;
+    auto runner = MakeRunner(o, rc);
+    if (rc) return rc;
+    if (!runner) {
+        std::fprintf(stderr, "darts: --headless plays a --script or prints --dump-ui\n");
+        return 2;
+    }
+    Engine::RuntimeOptions ro;
+    ro.screenWidth = width;
+    ro.screenHeight = height;
+    Engine::HeadlessRuntime runtime(ro);
+    Darts::ScriptedAccountChooser accounts;
+    Darts::ScriptedPurchaseConfirmer purchases;
+    purchases.buy = false;
+    Darts::ScriptedAdPresenter ads;
+    Darts::ScriptedRatingPresenter rating;
+    Darts::GameAssembly game(runtime, Options(o, runtime), {&accounts, &purchases, &ads, &rating});
+    runtime.Step();
+    game.Start();
+    rc = Darts::App::RunHeadless(runtime, *runner, true);
+    runtime.Quit();
+    return rc;
+}
+
+int RunGame(const GameCommandOptions& o) {
+    int width = 0, height = 0;
+    if (!ParseSize(o.size, width, height)) {
+        std::fprintf(stderr, "darts: --size wants WIDTHxHEIGHT between 64 and 8192, got \"%s\"\n", o.size.c_str());
+        return 2;
+    }
+    try {
+        if (o.automation->headless) return RunHeadlessGame(o, width, height);
+
+        int rc = 0;
+        auto runner = MakeRunner(o, rc);
+        if (rc) return rc;
+        Engine::WindowOptions wo;
+        wo.width = width;
+        wo.height = height;
+        std::string error;
+        auto window = Engine::Window::Open(wo, &error);
+        if (!window) {
+            std::fprintf(stderr, "darts: cannot open the game window: %s\n", error.c_str());
+            return 1;
+        }
+        const glm::ivec2 drawable = window->DrawableSize();
+        Engine::RuntimeOptions ro;
+        ro.screenWidth = drawable.x;
+        ro.screenHeight = drawable.y;
+        Engine::Runtime runtime(ro);
+        auto device = std::make_unique<Engine::Gl::GlRenderDevice>();
+        Engine::Log::Info("RENDERER: " + Engine::Gl::GlRenderDevice::Describe());
+
+        Darts::WindowPresenters presenters;
+        Darts::GameAssembly game(runtime, Options(o, runtime), presenters.All());
+        // The scene wakes in a frame of its own, not drawn: nobody sees it.
+        runtime.Frame(1.0f / 60.0f);
+        Engine::SceneRenderer renderer(runtime, *device);
+
+        Engine::WindowLoopOptions lo;
+        // The server and the sign-in start once the first frame is on screen.
+        lo.beforeFrame = [&game, frames = 0](float) mutable {
+            if (++frames == 2) game.Start();
+        };
+        Darts::App::MarkFirstFrame(*o.automation, lo);
+        if (!runner) {
+            const int loop = Engine::RunWindowLoop(runtime, *window, renderer, lo);
+            runtime.Quit();
+            return loop;
+        }
+        const Engine::Rx::Subscription attached = Darts::App::AttachToWindow(runtime, renderer, *runner, lo);
+        const int loop = Engine::RunWindowLoop(runtime, *window, renderer, lo);
+        runtime.Quit();
+        return runner->ExitCode() != 0 ? Darts::App::Report(*runner) : loop;
+    } catch (const Engine::SceneDocumentError& e) {
+        std::fprintf(stderr, "darts: cannot build the game's scene: %s\n", e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "darts: %s\n", e.what());
+        return 1;
+    }
+}
+
+const bool registered = Darts::App::RegisterCommand(
+    {"--game", "Open the game: title, consent, start screen, sign-in and tournament matches (the default)",
+     [](CLI::App& cli) {
+         auto o = std::make_shared<GameCommandOptions>();
+         o->automation = Darts::App::AddAutomationOptions(cli);
+         // --size, --autoplay, --at and --backend are shared with the other modes: read them by name.
+         return [o, &cli] {
+             auto text = [&cli](const char* name, std::string& out) {
+                 if (auto* opt = cli.get_option_no_throw(name); opt && opt->count() > 0) out = opt->as<std::string>();
+             };
+             text("--size", o->size);
+             text("--backend", o->backendUrl);
+             text("--backend-ca", o->caFile);
+             if (auto* opt = cli.get_option_no_throw("--autoplay")) o->autoplay = opt->count() > 0;
+             if (auto* opt = cli.get_option_no_throw("--at"); opt && opt->count() > 0)
+                 o->automation->at = opt->as<float>();
+             return RunGame(*o);
+         };
+     },
+     200});
+
+}  // namespace
