@@ -16,8 +16,9 @@
 #include "engine/core/HeadlessRuntime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/device/Window.h"
-#include "engine/device/WindowLoop.h"
+#include "engine/platform/WindowLoop.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/gl/GlRenderDevice.h"
 #include "platform/ScriptedPresenters.h"
@@ -100,7 +101,7 @@ int RunGame(const GameCommandOptions& o) {
         wo.width = width;
         wo.height = height;
         std::string error;
-        auto window = Engine::Window::Open(wo, &error);
+        auto window = Engine::Sdl::SdlWindow::Open(wo, &error);
         if (!window) {
             std::fprintf(stderr, "darts: cannot open the game window: %s\n", error.c_str());
             return 1;
@@ -109,7 +110,9 @@ int RunGame(const GameCommandOptions& o) {
         Engine::RuntimeOptions ro;
         ro.screenWidth = drawable.x;
         ro.screenHeight = drawable.y;
+        ro.platform = std::make_shared<Engine::Sdl::SdlPlatform>();
         Engine::Runtime runtime(ro);
+        runtime.AttachWindow(std::move(window));
         auto device = std::make_unique<Engine::Gl::GlRenderDevice>();
         Engine::Log::Info("RENDERER: " + Engine::Gl::GlRenderDevice::Describe());
 
@@ -126,12 +129,12 @@ int RunGame(const GameCommandOptions& o) {
         };
         Darts::App::MarkFirstFrame(*o.automation, lo);
         if (!runner) {
-            const int loop = Engine::RunWindowLoop(runtime, *window, renderer, lo);
+            const int loop = Engine::RunWindowLoop(runtime, renderer, lo);
             runtime.Quit();
             return loop;
         }
         const Engine::Rx::Subscription attached = Darts::App::AttachToWindow(runtime, renderer, *runner, lo);
-        const int loop = Engine::RunWindowLoop(runtime, *window, renderer, lo);
+        const int loop = Engine::RunWindowLoop(runtime, renderer, lo);
         runtime.Quit();
         return runner->ExitCode() != 0 ? Darts::App::Report(*runner) : loop;
     } catch (const Engine::SceneDocumentError& e) {
@@ -145,20 +148,23 @@ int RunGame(const GameCommandOptions& o) {
 
 const bool registered = Darts::App::RegisterCommand(
     {"--game", "Open the game: title, consent, start screen, sign-in and tournament matches (the default)",
-     [](CLI::App& cli) {
+     [](Darts::App::CommandOptions& cli) {
          auto o = std::make_shared<GameCommandOptions>();
          o->automation = Darts::App::AddAutomationOptions(cli);
-         // --size, --autoplay, --at and --backend are shared with the other modes: read them by name.
+         // --size, --autoplay, --at and --backend belong to the other modes too: read by name.
          return [o, &cli] {
-             auto text = [&cli](const char* name, std::string& out) {
-                 if (auto* opt = cli.get_option_no_throw(name); opt && opt->count() > 0) out = opt->as<std::string>();
-             };
-             text("--size", o->size);
-             text("--backend", o->backendUrl);
-             text("--backend-ca", o->caFile);
-             if (auto* opt = cli.get_option_no_throw("--autoplay")) o->autoplay = opt->count() > 0;
-             if (auto* opt = cli.get_option_no_throw("--at"); opt && opt->count() > 0)
-                 o->automation->at = opt->as<float>();
+             if (auto v = cli.GivenText("--size")) o->size = *v;
+             if (auto v = cli.GivenText("--backend")) o->backendUrl = *v;
+             if (auto v = cli.GivenText("--backend-ca")) o->caFile = *v;
+             o->autoplay = cli.GivenText("--autoplay").has_value();
+             if (auto v = cli.GivenText("--at")) {
+                 try {
+                     o->automation->at = std::stof(*v);
+                 } catch (const std::exception&) {
+                     std::fprintf(stderr, "darts: --at wants seconds, got \"%s\"\n", v->c_str());
+                     return 2;
+                 }
+             }
              return RunGame(*o);
          };
      },

@@ -4,6 +4,7 @@
 //
 //   darts --match [--size 540x960] [--match-seed N] [--autoplay]
 //                 [--screenshot FILE --at SECONDS]
+//
 //                 [--script FILE] [--dump-ui] [--headless]
 //
 // With SDL_VIDEODRIVER=offscreen it runs without a display; with --screenshot
@@ -24,8 +25,9 @@
 #include "engine/core/HeadlessRuntime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/device/Window.h"
-#include "engine/device/WindowLoop.h"
+#include "engine/platform/WindowLoop.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/gl/GlRenderDevice.h"
 #include "game/PlayerBot.h"
@@ -76,7 +78,6 @@ struct PlayableMatch {
             bot.controller = scene.controller;
             bot.seed = static_cast<std::uint32_t>(seed);
         }
-
         runtime.Frame(1.0f / 60.0f);  // the scene wakes and lays itself out
         scene.controller->BeginMatch();
         return true;
@@ -119,7 +120,7 @@ int RunWindowMatch(const MatchWindowOptions& o) {
     wo.width = width;
     wo.height = height;
     std::string error;
-    auto window = Engine::Window::Open(wo, &error);
+    auto window = Engine::Sdl::SdlWindow::Open(wo, &error);
     if (!window) {
         std::fprintf(stderr, "darts: cannot open the game window: %s\n", error.c_str());
         return 1;
@@ -128,7 +129,9 @@ int RunWindowMatch(const MatchWindowOptions& o) {
     Engine::RuntimeOptions ro;
     ro.screenWidth = drawable.x;
     ro.screenHeight = drawable.y;
+    ro.platform = std::make_shared<Engine::Sdl::SdlPlatform>();
     Engine::Runtime runtime(ro);
+    runtime.AttachWindow(std::move(window));
 
     std::unique_ptr<Engine::Gl::GlRenderDevice> device;
     try {
@@ -138,6 +141,7 @@ int RunWindowMatch(const MatchWindowOptions& o) {
         return 1;
     }
     Engine::Log::Info("RENDERER: " + Engine::Gl::GlRenderDevice::Describe());
+
     // The scene wakes in a frame of its own before the renderer joins: that frame is
     // never shown, so it is not drawn either (the first drawing compiles the shaders).
     PlayableMatch match;
@@ -155,25 +159,26 @@ int RunWindowMatch(const MatchWindowOptions& o) {
     lo.screenshotPath = o.screenshot;
     lo.screenshotAt = o.at;
     Darts::App::MarkFirstFrame(*o.automation, lo);
-    if (!runner) return Engine::RunWindowLoop(runtime, *window, renderer, lo);
+    if (!runner) return Engine::RunWindowLoop(runtime, renderer, lo);
     const Engine::Rx::Subscription attached = Darts::App::AttachToWindow(runtime, renderer, *runner, lo);
-    const int loop = Engine::RunWindowLoop(runtime, *window, renderer, lo);
+    const int loop = Engine::RunWindowLoop(runtime, renderer, lo);
     return runner->ExitCode() != 0 ? Darts::App::Report(*runner) : loop;
 }
 
 const bool registered = Darts::App::RegisterCommand(
     {"--match", "Open the game window and play one Bonus Attack match (the default)",
-     [](CLI::App& cli) {
+     [](Darts::App::CommandOptions& cli) {
          auto o = std::make_shared<MatchWindowOptions>();
-         cli.add_option("--size", o->size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
-         cli.add_option("--match-seed", o->seed, "Seed that draws the rules (default: random)")
-             ->each([o](const std::string&) { o->seedGiven = true; });
-         cli.add_flag("--autoplay", o->autoplay, "Let the bot throw the darts");
-         cli.add_option("--screenshot", o->screenshot, "Write the frame at --at seconds to this PNG and quit");
+         cli.Add("--size", o->size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
+         cli.Add("--match-seed", o->seed, "Seed that draws the rules (default: random)", [o] { o->seedGiven = true; });
+         cli.AddFlag("--autoplay", o->autoplay, "Let the bot throw the darts");
+         cli.Add("--screenshot", o->screenshot, "Write the frame at --at seconds to this PNG and quit");
          o->automation = Darts::App::AddAutomationOptions(cli);
-         cli.add_option("--at", o->at, "Game time in seconds of the --screenshot frame (or of --dump-ui)")
-             ->each([o](const std::string&) { o->automation->at = static_cast<float>(o->at); });
-         return [o] { return RunWindowMatch(*o); };
+         cli.Add("--at", o->at, "Game time in seconds of the --screenshot frame (or of --dump-ui)");
+         return [o] {
+             if (o->at > 0 || !o->screenshot.empty()) o->automation->at = static_cast<float>(o->at);
+             return RunWindowMatch(*o);
+         };
      },
      100});
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Runtime.h"
 #include "engine/render/Font.h"
 #include "game/GameController.h"
 #include "game/MatchClock.h"
@@ -27,8 +28,8 @@ std::string MatchReadout::RuleText(const RuleInfo& rule) {
 
 void MatchReadout::DrawCanvas(Engine::QuadBatcher& batch, int screenWidth, int screenHeight) {
     GameController* gc = controller.Get();
-    Engine::Font* display = Engine::Fonts::Get("display");
-    Engine::Font* text = Engine::Fonts::Get("text-bold");
+    Engine::Font* display = Engine::Runtime::Current().GetFonts().Get("display");
+    Engine::Font* text = Engine::Runtime::Current().GetFonts().Get("text-bold");
     const ReadoutLayout& L = layout;
     if (!gc || !display || !text || L.referenceSize.x <= 0 || L.referenceSize.y <= 0) return;
     const float w = static_cast<float>(screenWidth), h = static_cast<float>(screenHeight);

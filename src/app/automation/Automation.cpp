@@ -5,28 +5,28 @@
 #include <thread>
 #include <filesystem>
 
-#include <CLI/CLI.hpp>
 
+#include "app/Commands.h"
 #include "engine/core/HeadlessRuntime.h"
 #include "engine/core/Log.h"
-#include "engine/device/WindowLoop.h"
+#include "engine/platform/WindowLoop.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Texture.h"
 
 namespace Darts::App {
 
-std::shared_ptr<AutomationOptions> AddAutomationOptions(CLI::App& cli) {
+std::shared_ptr<AutomationOptions> AddAutomationOptions(CommandOptions& cli) {
     static std::weak_ptr<AutomationOptions> shared;
-    static CLI::App* owner = nullptr;
+    static CommandOptions* owner = nullptr;
     if (auto o = shared.lock(); o && owner == &cli) return o;
     auto o = std::make_shared<AutomationOptions>();
     shared = o;
     owner = &cli;
-    cli.add_option("--script", o->script, "Play this script of taps, drags, waits and screenshots, then quit");
-    cli.add_flag("--dump-ui", o->dumpUi, "Print the visible widget tree as JSON after the script (or at --at)");
-    cli.add_flag("--headless", o->headless, "Run the script without a window (nothing drawn, no screenshots)");
-    cli.add_flag("--mark-first-frame", o->markFirstFrame, "Print FIRST FRAME once the first frame is on screen");
+    cli.Add("--script", o->script, "Play this script of taps, drags, waits and screenshots, then quit");
+    cli.AddFlag("--dump-ui", o->dumpUi, "Print the visible widget tree as JSON after the script (or at --at)");
+    cli.AddFlag("--headless", o->headless, "Run the script without a window (nothing drawn, no screenshots)");
+    cli.AddFlag("--mark-first-frame", o->markFirstFrame, "Print FIRST FRAME once the first frame is on screen");
     return o;
 }
 

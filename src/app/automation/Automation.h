@@ -7,9 +7,6 @@
 #include "app/automation/ScriptRunner.h"
 #include "engine/rx/Subscription.h"
 
-namespace CLI {
-class App;
-}
 namespace Engine {
 class HeadlessRuntime;
 class Runtime;
@@ -18,6 +15,8 @@ struct WindowLoopOptions;
 }  // namespace Engine
 
 namespace Darts::App {
+
+class CommandOptions;
 
 struct AutomationOptions {
     std::string script;    // --script FILE
@@ -29,7 +28,7 @@ struct AutomationOptions {
 };
 
 // Adds the options to `cli` once, however many modes ask; the modes share the result.
-std::shared_ptr<AutomationOptions> AddAutomationOptions(CLI::App& cli);
+std::shared_ptr<AutomationOptions> AddAutomationOptions(CommandOptions& cli);
 
 // The runner for the options, null when neither --script nor --dump-ui was given.
 // Throws ScriptError for a script that cannot be read or parsed.
