@@ -1,5 +1,7 @@
 #include "ui/InstructionsWindow.h"
 
+#include <algorithm>
+
 #include "engine/rx/Scheduler.h"
 #include "engine/ui/ScrollArea.h"
 #include "engine/ui/Text.h"
@@ -10,6 +12,11 @@ namespace Darts {
 void InstructionsWindow::Awake() {
     UIWindow::Awake();
     scrollRect = &Need<Engine::Ui::ScrollArea>("scrollRect");
+    // The pages span the area's width and scroll by their own height.
+    Engine::Ui::Widget& content = scrollRect->Content();
+    content.SetAnchors({0, 1}, {1, 1});
+    content.pivot = {0.5f, 1};
+    content.sizeDelta = {0, 0};
     for (int i = 0; i < 2; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const std::string tab = "tab" + std::to_string(i + 1);
@@ -40,6 +47,14 @@ void InstructionsWindow::TabChanged(int index, bool on) {
     AddSequence(Engine::Rx::MainThread().Timer(PAGE_DELAY).Subscribe([this, k](const Engine::Rx::Unit&) {
         instructions[k]->SetActive(modeToggles[k]->IsOn());
     }));
+}
+
+void InstructionsWindow::Update() {
+    float height = 0;
+    for (Engine::GameObject* page : instructions)
+        if (page->ActiveSelf())
+            if (Engine::Ui::Widget* w = Engine::Ui::WidgetNode::Of(*page)) height = std::max(height, w->Size().y);
+    scrollRect->Content().sizeDelta.y = height;
 }
 
 void InstructionsWindow::SetData(int mode) {

@@ -29,6 +29,7 @@ public:
 
 protected:
     void Awake() override;
+    void Update() override;
 
 private:
     void TabChanged(int index, bool on);

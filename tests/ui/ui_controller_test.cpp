@@ -4,6 +4,7 @@
 
 #include "ui/MessageBox.h"
 #include "ui/StartScreen.h"
+#include "ui/StartupScreens.h"
 #include "ui/UIFixture.h"
 
 using Darts::MessageBox;
@@ -230,6 +231,26 @@ TEST_F(ScreenStates, ShowsTheScreenObjectsOfEachState) {
     ui->SetStateImmediately(UIController::State::TOURNAMENT_VIEW);
     EXPECT_FALSE(ui->titleBackground->ActiveSelf());
     EXPECT_FALSE(ui->startScreenUI->ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModalStack, AStartUpErrorThatCannotBeClosedLeavesOnlyItsButton) {
+    Darts::StartupScreens screens(*ui);
+    int closed = 0;
+    screens.ShowErrorBox("cantLogin", false, [&closed] { ++closed; });
+    auto* box = dynamic_cast<MessageBox*>(ui->CurrentModalView.Value());
+    ASSERT_NE(box, nullptr);
+    Run(0.3f);
+    EXPECT_FALSE(CanTap("close"));
+    Engine::Ui::TapAt(rt, {20, 940});
+    Run(0.3f);
+    EXPECT_EQ(closed, 0);
+    Tap("button0");
+    Run(0.3f);
+    EXPECT_EQ(closed, 1);
 }
 
 }  // namespace
