@@ -12,6 +12,7 @@
 #include "engine/platform/WindowLoop.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/platform/ImageCodec.h"
 #include "engine/render/Texture.h"
 
 namespace Darts::App {
@@ -44,7 +45,7 @@ Engine::Rx::Subscription AttachToWindow(Engine::Runtime& runtime, Engine::SceneR
         if (before) before(dt);
         runner.BeforeFrame(runtime, dt);
     };
-    runner.SetScreenshot([&renderer](const std::string& path, std::string* error) {
+    runner.SetScreenshot([&runtime, &renderer](const std::string& path, std::string* error) {
         renderer.Device().Finish();
         Engine::Texture shot;
         if (!renderer.Device().ReadPixels(shot)) {
@@ -54,10 +55,7 @@ Engine::Rx::Subscription AttachToWindow(Engine::Runtime& runtime, Engine::SceneR
         std::error_code ec;
         const auto parent = std::filesystem::path(path).parent_path();
         if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-        if (!Engine::Textures::SavePng(shot, path)) {
-            *error = "cannot write " + path;
-            return false;
-        }
+        if (!runtime.Images().WritePng(shot, path, error)) return false;
         Engine::Log::Info("SCREENSHOT: " + path);
         return true;
     });

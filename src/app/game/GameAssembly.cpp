@@ -9,6 +9,8 @@
 #include "game/PlayerBot.h"
 #include "platform/SandboxPurchasing.h"
 #include "services/DartsStore.h"
+#include "ui/StartScreen.h"
+#include "ui/UIController.h"
 #include "ui/UIDocuments.h"
 
 namespace Darts {
@@ -47,9 +49,13 @@ GameAssembly::GameAssembly(Engine::Runtime& rt, const GameOptions& o, const Game
     auto& store = scene.CreateObject("DartsStore").AddComponent<DartsStore>();
     store.purchasing = &platform.Purchasing();
 
-    startupScreens = std::make_unique<StartupScreens>();
+    UIController* ui = Engine::ExistingInstance<UIController>();
+    if (!ui) throw Engine::SceneDocumentError("ui/UIRoot.json: no UIController");
+    startupScreens = std::make_unique<StartupScreens>(*ui);
     startup = std::make_unique<StartupFlow>(*startupScreens, &store, &platform.UrlOpener(), options.storePageUrl);
-    startupScreens->loginState = &startup->CurrentLoginState;
+    // The prompt turns to "Tap to start" once this sign-in has answered.
+    if (Engine::GameObject* o = ui->startScreenUI.Get())
+        if (auto* screen = o->GetComponent<StartScreen>()) screen->SetLoginState(&startup->CurrentLoginState);
     // The board is drawn only in a match: the title's first frame stays cheap.
     ShowMatch(false);
 }

@@ -16,6 +16,7 @@
 #include "engine/core/GameObject.h"
 #include "services/MatchSession.h"
 #include "services/StartupFlow.h"
+#include "ui/StartupScreens.h"
 
 namespace Engine {
 class Runtime;

@@ -49,7 +49,7 @@ GamePlatform::~GamePlatform() {
 void GamePlatform::StartBackend() {
     if (backend) return;
     const BackendChoice choice = ChooseBackend(backendUrl, caFile);
-    if (!choice.caFile.empty()) Engine::Net::WebClient::Shared().SetExtraCaFile(choice.caFile);
+    if (!choice.caFile.empty()) Engine::Runtime::Current().Web().SetExtraCaFile(choice.caFile);
     if (choice.url) {
         backend = std::make_unique<FixedBackend>(*choice.url);
     } else {

@@ -5,7 +5,6 @@
 #include "services/Localization.h"
 #include "ui/Blende.h"
 #include "ui/MessageBox.h"
-#include "ui/StartScreen.h"
 #include "ui/UIController.h"
 #include "ui/UIHelpers.h"
 
@@ -38,25 +37,6 @@ void Box(MessageBoxType type, const std::string& text, bool closable, std::funct
 }
 
 }  // namespace
-
-void StartupScreens::ShowConsent(std::function<void()> closed) {
-    if (!Ui().ShowModal("GDPR", [closed](int) { closed(); })) {
-        // Without its window the consent cannot be asked; the gate must not pass silently.
-        Engine::Log::Error("NO CONSENT WINDOW");
-    }
-}
-
-void StartupScreens::ShowStartScreen() {
-    if (auto* o = Ui().startScreenUI.Get())
-        if (auto* screen = o->GetComponent<StartScreen>()) screen->SetLoginState(loginState);
-    Ui().SetStateImmediately(UIController::State::START_SCREEN);
-}
-
-void StartupScreens::DeactivateStartScreen() { Ui().DeactivateStartScreen(); }
-
-void StartupScreens::ShowErrorBox(const std::string& textKey, bool closable, std::function<void()> closed) {
-    Box(MessageBoxType::ERROR, Localization::Get(textKey), closable, std::move(closed));
-}
 
 void MenuMatchScreens::FadeOut(float seconds, std::function<void()> done) {
     if (Blende* b = Engine::ExistingInstance<Blende>()) return b->FadeOut(seconds, std::move(done));

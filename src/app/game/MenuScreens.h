@@ -1,5 +1,5 @@
 #pragma once
-// What the start-up and the match flow show, on the UI controller's screens. Until the
+// What the match flow shows, on the UI controller's screens. Until the
 // tournament screens exist the start screen stands in for them: a match ends back on
 // the start screen, and its result shows in an information box. Main thread; the
 // controller is the scene's UIController singleton.
@@ -7,22 +7,9 @@
 #include <string>
 
 #include "services/MatchSession.h"
-#include "services/StartupFlow.h"
 
 namespace Darts {
 
-class StartScreen;
-
-class StartupScreens : public IStartupScreens {
-public:
-    // The flow's sign-in state, borrowed by the start screen while it shows; set before the flow starts.
-    const Engine::Rx::Property<StartupFlow::LoginState>* loginState = nullptr;
-
-    void ShowConsent(std::function<void()> closed) override;
-    void ShowStartScreen() override;
-    void DeactivateStartScreen() override;
-    void ShowErrorBox(const std::string& textKey, bool closable, std::function<void()> closed) override;
-};
 
 class MenuMatchScreens : public IMatchFlowScreens {
 public:
