@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/WindowLoop.h"
+#include "engine/platform/native/NativePlatform.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/SceneRenderer.h"
@@ -74,6 +75,7 @@ int RunHeadlessGame(const GameCommandOptions& o, int width, int height) {
     Engine::RuntimeOptions ro;
     ro.screenWidth = width;
     ro.screenHeight = height;
+    ro.platform = std::make_shared<Engine::Native::NativePlatform>();  // a real network and store
     Engine::HeadlessRuntime runtime(ro);
     Darts::ScriptedAccountChooser accounts;
     Darts::ScriptedPurchaseConfirmer purchases;
