@@ -92,6 +92,11 @@ void StartScreen::Begin() {
     }
 }
 
+void StartScreen::OnDisable() {
+    ClearSequences();
+    waitingForTap = false;
+}
+
 void StartScreen::Deactivate() {
     ClearSequences();
     waitingForTap = false;

@@ -39,6 +39,8 @@ public:
 protected:
     void Awake() override;
     void OnFirstActive() override;
+    // Leaving the screen ends its wait: nothing of it runs behind other screens.
+    void OnDisable() override;
 
 private:
     LoginState Login() const { return loginState ? loginState->Value() : LoginState::NONE; }
