@@ -1,5 +1,7 @@
 #include "server/src/Embedded.h"
 
+#include <filesystem>
+
 #include "server/src/http/HttpServer.h"
 
 namespace TournamentServer {
@@ -26,6 +28,9 @@ EmbeddedServer StartEmbedded(const std::string& dataDir) {
     options.host = "127.0.0.1";
     options.port = 0;
     options.dataDir = dataDir;
+    // A player (or a test) may tune the built-in server as darts-server's --config does.
+    if (const std::string custom = dataDir + "/config.json"; std::filesystem::exists(custom))
+        options.config = Config::FromFile(custom);
     // One local player: the image loader's several connections need no thread each, and
     // stopping closes idle keep-alive connections at once, so the game's quit is not held up.
     options.threads = 2;

@@ -29,8 +29,9 @@ private:
     std::string baseUrl;
 };
 
-// Uses the built-in configuration (the game's own game id and version). Throws
-// std::runtime_error when the folder or its database cannot be used.
+// Uses the built-in configuration (the game's own game id and version), with
+// DATA_DIR/config.json merged over it when there is one. Throws std::runtime_error when
+// the folder, its database or that file cannot be used.
 EmbeddedServer StartEmbedded(const std::string& dataDir);
 
 }  // namespace TournamentServer

@@ -42,7 +42,10 @@ public:
     }
 
     ~PostgresTestCluster() {
-        if (!ownDir.empty()) std::system((std::string(DARTS_PG_CLUSTER_SCRIPT) + " stop " + ownDir).c_str());
+        if (ownDir.empty()) return;
+        std::string command = DARTS_PG_CLUSTER_SCRIPT;
+        command.append(" stop ").append(ownDir);
+        std::system(command.c_str());
     }
 
 private:

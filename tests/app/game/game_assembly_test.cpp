@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <unistd.h>
@@ -32,7 +33,12 @@ namespace fs = std::filesystem;
 
 struct Folder {
     fs::path path = fs::temp_directory_path() / ("darts-game-test-" + std::to_string(::getpid()));
-    Folder() { fs::create_directories(path); }
+    Folder() {
+        // The bot plays a match in a moment of the server's real time: let the built-in
+        // server take a final score however soon it comes.
+        fs::create_directories(path / "server");
+        std::ofstream(path / "server" / "config.json") << R"({"timings": {"fastest_match_seconds": 0}})";
+    }
     ~Folder() {
         std::error_code ec;
         fs::remove_all(path, ec);
