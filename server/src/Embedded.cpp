@@ -23,11 +23,12 @@ void EmbeddedServer::Stop() {
     server.reset();
 }
 
-EmbeddedServer StartEmbedded(const std::string& dataDir) {
+EmbeddedServer StartEmbedded(const std::string& dataDir, std::shared_ptr<Clock> clock) {
     ServerOptions options;
     options.host = "127.0.0.1";
     options.port = 0;
     options.dataDir = dataDir;
+    if (clock) options.clock = std::move(clock);
     // A player (or a test) may tune the built-in server as darts-server's --config does.
     if (const std::string custom = dataDir + "/config.json"; std::filesystem::exists(custom))
         options.config = Config::FromFile(custom);

@@ -12,6 +12,7 @@
 namespace TournamentServer {
 
 class Server;
+class Clock;
 
 class EmbeddedServer {
 public:
@@ -32,6 +33,8 @@ private:
 // Uses the built-in configuration (the game's own game id and version), with
 // DATA_DIR/config.json merged over it when there is one. Throws std::runtime_error when
 // the folder, its database or that file cannot be used.
-EmbeddedServer StartEmbedded(const std::string& dataDir);
+// `clock` (shared with the caller, read from the server's threads) replaces the system
+// clock, for a game whose time runs faster than the wall's.
+EmbeddedServer StartEmbedded(const std::string& dataDir, std::shared_ptr<Clock> clock = nullptr);
 
 }  // namespace TournamentServer

@@ -10,10 +10,10 @@
 
 namespace Darts {
 
-EmbeddedBackend::EmbeddedBackend(std::string dataDir) {
+EmbeddedBackend::EmbeddedBackend(std::string dataDir, std::shared_ptr<TournamentServer::Clock> clock) {
     Engine::Log::Info("STARTING THE BUILT-IN TOURNAMENT SERVER IN " + dataDir);
-    starting = std::async(std::launch::async, [dataDir] {
-        return std::make_unique<TournamentServer::EmbeddedServer>(TournamentServer::StartEmbedded(dataDir));
+    starting = std::async(std::launch::async, [dataDir, clock] {
+        return std::make_unique<TournamentServer::EmbeddedServer>(TournamentServer::StartEmbedded(dataDir, clock));
     });
     watch = Engine::Rx::MainThread().RunEveryFrame([this](float) {
         if (starting.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;

@@ -14,6 +14,7 @@
 
 namespace TournamentServer {
 class EmbeddedServer;
+class Clock;
 }
 
 namespace Darts {
@@ -41,7 +42,8 @@ private:
 // destroyed on the main thread of a running runtime; destruction stops the server.
 class EmbeddedBackend : public IBackendLocator {
 public:
-    explicit EmbeddedBackend(std::string dataDir);
+    // `clock`: the server's time source (null: the system clock), see StartEmbedded.
+    explicit EmbeddedBackend(std::string dataDir, std::shared_ptr<TournamentServer::Clock> clock = nullptr);
     ~EmbeddedBackend() override;
     EmbeddedBackend(const EmbeddedBackend&) = delete;
     EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;

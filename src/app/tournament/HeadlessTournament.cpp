@@ -25,6 +25,7 @@
 #include "platform/SandboxAds.h"
 #include "platform/SandboxGameServices.h"
 #include "platform/ScriptedPresenters.h"
+#include "server/src/common/Clock.h"
 #include "services/AdController.h"
 #include "services/BackendLocator.h"
 #include "services/GameEvents.h"
@@ -97,11 +98,21 @@ int RunHeadlessTournament(const HeadlessTournamentOptions& o, const std::functio
         Engine::HeadlessRuntime runtime(ro);
         const BackendChoice choice = ChooseBackend(o.backendUrl, o.caFile);
         if (!choice.caFile.empty()) runtime.Web().SetExtraCaFile(choice.caFile);
+        std::shared_ptr<TournamentServer::ManualClock> gameTime;
+        Engine::Rx::Subscription followGameTime;
         std::unique_ptr<IBackendLocator> backend;
         if (choice.url) {
             backend = std::make_unique<FixedBackend>(*choice.url);
         } else {
-            backend = std::make_unique<EmbeddedBackend>((fs::path(ro.dataDir) / "server").string());
+            // The bot plays faster than the wall clock: the built-in server keeps the game's
+            // time, so a match lasts as long for it as it did on the board (its shortest-match
+            // rule holds) and its bots join after their minute of that time.
+            gameTime = std::make_shared<TournamentServer::ManualClock>(TournamentServer::SystemClock().NowMs());
+            const std::int64_t startMs = gameTime->NowMs();
+            followGameTime = runtime.AddFrameHook([&runtime, clock = gameTime.get(), startMs] {
+                clock->SetMs(startMs + static_cast<std::int64_t>(runtime.GetClock().unscaledTime * 1000.0));
+            });
+            backend = std::make_unique<EmbeddedBackend>((fs::path(ro.dataDir) / "server").string(), gameTime);
         }
 
         ScriptedAccountChooser chooser;
