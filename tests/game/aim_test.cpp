@@ -138,10 +138,15 @@ TEST_F(AimTest, ADartStillRisingInCannotBeTaken) {
     ThrowAt(RuleField());
     ASSERT_TRUE(RunUntil([this] { return gc->CurrentState.Value() == State::AIM && gc->CurrentDart(); }));
     Darts::Dart* rising = gc->CurrentDart();
-    ASSERT_LT(rising->MainScale(), 1.0f);
-    Down(rising->transform().Position());
+    ASSERT_TRUE(RunUntil([&] { return rising->MainScale() >= 0.5f; }, 1.0f));
+    ASSERT_LT(rising->MainScale(), 0.8f);
+    // The rise lifts the dart 0.5 units as t squared over its 0.5 s: touch where it will be in the next frame.
+    const float t = std::sqrt(rising->MainScale()) + DT / Darts::Dart::RISE_TIME;
+    const glm::vec3 rest = rising->transform().Position() + glm::vec3(0, 0.5f * (1 - rising->MainScale()), 0);
+    const glm::vec3 next = rest - glm::vec3(0, 0.5f * (1 - t * t), 0);
+    Down(next);
     EXPECT_FALSE(gc->IsDragging()) << "below its drag limits while it rises";
-    Up(rising->transform().Position());
+    Up(next);
     ASSERT_TRUE(UntilAimReady());
     Down(rising->transform().Position());
     EXPECT_TRUE(gc->IsDragging());
