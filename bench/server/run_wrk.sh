@@ -5,7 +5,10 @@
 #   bench/server/run_wrk.sh [path/to/darts-server]
 #
 # Environment: DURATION (seconds per run, default 8), CONNECTIONS (default 16), WRK_THREADS
-# (default 4). Needs wrk, nginx, curl and sqlite3 (scripts/setup installs them). Not part of the tests.
+# (default 4), STORAGE (sqlite, the default: one server on SQLite; postgres: three instances on
+# one PostgreSQL database behind haproxy, started by scripts/server-cluster). Needs wrk, nginx,
+# curl, sqlite3, and for postgres haproxy and PostgreSQL (scripts/setup installs them). Not part
+# of the tests.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
@@ -13,6 +16,7 @@ SERVER=${1:-$ROOT/build/default/server/src/darts-server}
 DURATION=${DURATION:-8}
 CONNECTIONS=${CONNECTIONS:-16}
 WRK_THREADS=${WRK_THREADS:-4}
+STORAGE=${STORAGE:-sqlite}
 SERVER_PORT=${SERVER_PORT:-47901}
 NGINX_PORT=${NGINX_PORT:-47902}
 GAME_ID="hqqv4vQKUfRplnbwuiWomntXGZtBiPD19Kr5SLZupoM="
@@ -32,6 +36,7 @@ chmod 755 "$WORK"  # nginx's workers run as another user
 SERVER_PID=""
 NGINX_PID=""
 cleanup() {
+  [ "$STORAGE" = postgres ] && "$ROOT/scripts/server-cluster" stop "$WORK/cluster" || true
   [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID" 2>/dev/null || true
   [ -n "$NGINX_PID" ] && kill "$NGINX_PID" 2>/dev/null && wait "$NGINX_PID" 2>/dev/null || true
   rm -rf "$WORK"
@@ -42,10 +47,15 @@ trap cleanup EXIT INT TERM
 cat >"$WORK/config.json" <<JSON
 {"starting_sc": 1000000000, "bots": {"enabled": false}}
 JSON
-"$SERVER" --listen "127.0.0.1:$SERVER_PORT" --data "$WORK/data" --config "$WORK/config.json" \
-  --threads "$CONNECTIONS" --log-level warn >"$WORK/server.out" 2>"$WORK/server.err" &
-SERVER_PID=$!
-for _ in $(seq 100); do [ -s "$WORK/server.out" ] && break; sleep 0.05; done
+if [ "$STORAGE" = postgres ]; then
+  CONFIG="$WORK/config.json" THREADS="$CONNECTIONS" PORT="$SERVER_PORT" \
+    "$ROOT/scripts/server-cluster" start "$WORK/cluster" "$SERVER" >"$WORK/server.out" 2>"$WORK/server.err" || true
+else
+  "$SERVER" --listen "127.0.0.1:$SERVER_PORT" --data "$WORK/data" --config "$WORK/config.json" \
+    --threads "$CONNECTIONS" --log-level warn >"$WORK/server.out" 2>"$WORK/server.err" &
+  SERVER_PID=$!
+  for _ in $(seq 100); do [ -s "$WORK/server.out" ] && break; sleep 0.05; done
+fi
 BASE=$(head -1 "$WORK/server.out")
 [ -n "$BASE" ] || { echo "run_wrk: the server did not start" >&2; cat "$WORK/server.err" >&2; exit 1; }
 
@@ -161,12 +171,24 @@ run() {  # name, then wrk arguments
   eval "RPS_${name//[^a-zA-Z]/_}=$rps"
 }
 
-echo "darts-server $BASE (threads $CONNECTIONS), nginx 127.0.0.1:$NGINX_PORT; wrk -t$WRK_THREADS -c$CONNECTIONS -d${DURATION}s on $(nproc) cores"
+echo "darts-server $BASE ($STORAGE, threads $CONNECTIONS), nginx 127.0.0.1:$NGINX_PORT; wrk -t$WRK_THREADS -c$CONNECTIONS -d${DURATION}s on $(nproc) cores"
 run nginx_static "http://127.0.0.1:$NGINX_PORT/updates.json"
 run server_updates -s "$WORK/post.lua" "$BASE/updates"
 
 NOW=$(date +%s)
-sqlite3 "$WORK/data/darts-server.sqlite" >/dev/null <<SQL
+if [ "$STORAGE" = postgres ]; then
+  psql -q "$(cat "$WORK/cluster/database")" >/dev/null <<SQL
+BEGIN;
+INSERT INTO matches(id, tournament_id, seed, entry_fee, prize, status, waiting, created_at, expires_at)
+  SELECT $FIRST + i, 1, ((random() * 2147483647)::bigint | 65537), 50, 90, 'open', 1, $NOW, $NOW + 86400
+  FROM generate_series(0, $COUNT - 1) AS i;
+INSERT INTO participants(match_id, user_id, slot, state, fee_paid, joined_at)
+  SELECT $FIRST + i, $SUBMIT_USER, 0, 'playing', 50, $NOW FROM generate_series(0, $COUNT - 1) AS i;
+COMMIT;
+ANALYZE;
+SQL
+else
+  sqlite3 "$WORK/data/darts-server.sqlite" >/dev/null <<SQL
 PRAGMA busy_timeout = 5000;
 BEGIN;
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < $COUNT)
@@ -177,6 +199,7 @@ INSERT INTO participants(match_id, user_id, slot, state, fee_paid, joined_at)
   SELECT $FIRST + i, $SUBMIT_USER, 0, 'playing', 50, $NOW FROM n;
 COMMIT;
 SQL
+fi
 echo "opened $COUNT matches for the submit run"
 run server_submit_score -s "$WORK/submit.lua" "$BASE/submit_score" -- "$WRK_THREADS"
 

@@ -12,6 +12,7 @@
 #include "server/src/config/Config.h"
 #include "server/src/http/HttpServer.h"
 #include "server/src/http/TlsDev.h"
+#include "server/src/services/Service.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
                  "The first line of output is the base URL it serves on; SIGINT or SIGTERM stops it."};
     std::string listen = "127.0.0.1:" + std::to_string(DEFAULT_PORT);
     std::string dataDir = "darts-server-data";
-    std::string configFile, tlsCert, tlsKey, publicUrl, logLevel = "info";
+    std::string database, configFile, tlsCert, tlsKey, publicUrl, logLevel = "info";
     bool generateTls = false, printDefault = false;
     int threads = 0;
     app.add_option("--listen", listen,
@@ -47,6 +48,9 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--data", dataDir, "folder for the database (darts-server.sqlite) and generated pictures")
         ->capture_default_str();
+    app.add_option("--database", database,
+                   "postgresql://USER[:PASSWORD]@HOST[:PORT]/DB to share one PostgreSQL database between "
+                   "several instances (default: SQLite in the data folder)");
     app.add_option("--config", configFile,
                    "JSON file merged over the built-in configuration (see --print-default-config)");
     app.add_option("--tls-cert", tlsCert, "PEM certificate; with --tls-key the server speaks HTTPS");
@@ -88,6 +92,7 @@ int main(int argc, char** argv) {
     }
     if (!publicUrl.empty()) options.config.publicUrl = publicUrl;
     options.dataDir = dataDir;
+    options.database = database;
     options.threads = threads;
 
     if (generateTls) {
@@ -132,7 +137,8 @@ int main(int argc, char** argv) {
         Server server(std::move(options));
         server.Start();
         std::cout << server.BaseUrl() << std::endl;
-        spdlog::info("serving on {} with data in {}", server.BaseUrl(), dataDir);
+        spdlog::info("serving on {} with data in {} ({})", server.BaseUrl(), dataDir,
+                     server.GetService().GetDatabase().Describe());
         int sig = 0;
         sigwait(&stopSignals, &sig);
         spdlog::info("stopping ({})", sig == SIGINT ? "SIGINT" : "SIGTERM");

@@ -4,7 +4,15 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -14,10 +22,19 @@
 #include "server/src/config/Config.h"
 #include "server/src/http/HttpServer.h"
 #include "server/src/services/Service.h"
+#include "server/ChildProcess.h"
+#include "server/PostgresTestCluster.h"
 
 namespace ServerTests {
 
 using nlohmann::json;
+
+// The same tests run on both storages: server_tests on SQLite, server_tests_postgres on PostgreSQL.
+#ifdef DARTS_SERVER_TESTS_ON_POSTGRES
+inline constexpr bool ON_POSTGRES = true;
+#else
+inline constexpr bool ON_POSTGRES = false;
+#endif
 
 inline const std::string GAME_ID = "hqqv4vQKUfRplnbwuiWomntXGZtBiPD19Kr5SLZupoM=";
 
@@ -46,23 +63,49 @@ protected:
     // Tests get a quiet server: no bots unless a test asks for them.
     static json QuietConfig() { return {{"bots", {{"enabled", false}}}}; }
 
+    // On PostgreSQL the tests reach three server instances on one database through haproxy,
+    // as players do behind a load balancer; where haproxy is missing, one instance directly.
     void StartServer(const json& patch = QuietConfig()) {
         StopServer();
-        TournamentServer::ServerOptions o;
-        o.port = 0;
-        o.dataDir = dir.path;
-        o.clock = clock;
-        o.threads = 8;
-        o.config = TournamentServer::Config::FromPatch(patch);
-        server = std::make_unique<TournamentServer::Server>(std::move(o));
-        server->Start();
-        client = std::make_unique<httplib::Client>(server->BaseUrl());
+        if (ON_POSTGRES && database.empty()) {
+            auto& cluster = PostgresTestCluster::Shared();
+            if (!cluster.Available()) GTEST_SKIP() << cluster.Why();
+            database = cluster.NewDatabase();
+        }
+        auto start = [&](const std::string& dataDir) {
+            TournamentServer::ServerOptions o;
+            o.port = 0;
+            o.dataDir = dataDir;
+            o.database = database;
+            o.clock = clock;
+            o.threads = 8;
+            o.config = TournamentServer::Config::FromPatch(patch);
+            auto s = std::make_unique<TournamentServer::Server>(std::move(o));
+            s->Start();
+            return s;
+        };
+        server = start(dir.path);
+        url = server->BaseUrl();
+        if (ON_POSTGRES && std::filesystem::exists(HAPROXY)) {
+            std::vector<int> ports = {server->Port()};
+            for (int i = 1; i < 3; ++i) {
+                others.push_back(start(dir.path + "/instance-" + std::to_string(i)));
+                ports.push_back(others.back()->Port());
+            }
+            StartBalancer(ports);
+        }
+        client = std::make_unique<httplib::Client>(url);
     }
     void StopServer() {
         client.reset();
+        balancer.reset();
+        others.clear();
         server.reset();
     }
     void TearDown() override { StopServer(); }
+
+    // What the game would connect to: the balancer when there is one, else the server.
+    const std::string& BaseUrl() const { return url; }
 
     const TournamentServer::Config& Cfg() { return server->GetService().GetConfig(); }
 
@@ -114,9 +157,54 @@ protected:
     void Advance(std::int64_t seconds) { clock->AdvanceSeconds(seconds); }
 
     TempDir dir;
+    std::string database;  // on PostgreSQL: this test's own database, kept across restarts
     std::shared_ptr<TournamentServer::ManualClock> clock = std::make_shared<TournamentServer::ManualClock>();
-    std::unique_ptr<TournamentServer::Server> server;
+    std::unique_ptr<TournamentServer::Server> server;  // the first instance
     std::unique_ptr<httplib::Client> client;
+
+private:
+    static constexpr const char* HAPROXY = "/usr/sbin/haproxy";
+
+    static int FreePort() {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        close(fd);
+        return ntohs(addr.sin_port);
+    }
+
+    // haproxy on a free loopback port, handing each request to the next instance in turn.
+    void StartBalancer(const std::vector<int>& ports) {
+        int port = FreePort();
+        std::string cfg = dir.path + "/haproxy.cfg";
+        {
+            std::ofstream out(cfg);
+            out << "global\n  maxconn 2048\n"
+                << "defaults\n  mode http\n  timeout connect 5s\n  timeout client 30s\n  timeout server 30s\n"
+                << "  option http-keep-alive\n"
+                << "frontend players\n  bind 127.0.0.1:" << port << "\n  default_backend servers\n"
+                << "backend servers\n  balance roundrobin\n";
+            for (std::size_t i = 0; i < ports.size(); ++i)
+                out << "  server s" << i << " 127.0.0.1:" << ports[i] << "\n";
+        }
+        balancer = std::make_unique<ChildProcess>(HAPROXY, std::vector<std::string>{"-q", "-db", "-f", cfg}, false);
+        url = "http://127.0.0.1:" + std::to_string(port);
+        // Ready once it accepts; it binds within milliseconds.
+        for (int i = 0; i < 500; ++i) {
+            httplib::Client probe(url);
+            if (probe.Get("/")) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        throw std::runtime_error("haproxy did not start on " + url);
+    }
+
+    std::vector<std::unique_ptr<TournamentServer::Server>> others;
+    std::unique_ptr<ChildProcess> balancer;
+    std::string url;
 };
 
 }  // namespace ServerTests

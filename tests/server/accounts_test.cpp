@@ -43,6 +43,16 @@ TEST_F(AccountsTest, AnonymousAccountLogsInAgainWithItsPersonalToken) {
     }
 }
 
+TEST_F(AccountsTest, OfTokensIssuedInOneSecondTheOldestIsRevokedFirst) {
+    // The clock stands still: all eleven logins happen in the same second.
+    Player p = NewPlayer();
+    std::vector<std::string> tokens = {p.token};
+    for (int i = 0; i < 10; ++i)
+        tokens.push_back(Ok("/login_anonymous", {{"personal_token", p.personalToken}, {"version", "1.0.0"}})["api_token"]);
+    EXPECT_EQ(ErrorOf(Call("/login", {}, tokens[0])), "Invalid api_token");
+    for (std::size_t i = 1; i < tokens.size(); ++i) EXPECT_EQ(ErrorOf(Call("/login", {}, tokens[i])), "") << i;
+}
+
 TEST_F(AccountsTest, LoginRefusals) {
     Player p = NewPlayer();
     struct Case {
@@ -83,6 +93,7 @@ TEST_F(AccountsTest, MinimumVersionComesFromTheConfig) {
 }
 
 TEST_F(AccountsTest, TokensAreStoredOnlyAsDigests) {
+    if (ON_POSTGRES) GTEST_SKIP() << "reads the SQLite file itself";
     Player p = NewPlayer();
     StopServer();
     std::stringstream bytes;

@@ -28,7 +28,7 @@ TEST_F(EconomyTest, ConcurrentSpendsNeverOverdrawAndAddUpExactly) {
     std::vector<std::thread> threads;
     for (int i = 0; i < 64; ++i)
         threads.emplace_back([&] {
-            httplib::Client c(server->BaseUrl());
+            httplib::Client c(BaseUrl());
             json body = {{"game_id", GAME_ID}, {"api_token", p.token}, {"amount", amount}};
             auto res = c.Post("/spend_soft_currency", body.dump(), "application/json");
             auto answer = res ? json::parse(res->body, nullptr, false) : json();
@@ -112,7 +112,7 @@ TEST_F(EconomyTest, ShopListsTheTwelvePacksAndASalePeriod) {
     EXPECT_EQ(during["pricing_period"]["external_product_id"], "com.tandrel.darts.sc_pack_m_nonpayer");
     EXPECT_TRUE(during["pricing_period"]["sc"].is_number_integer());
     auto icon = during["icon_url"].get<std::string>();
-    EXPECT_EQ(client->Get(icon.substr(server->BaseUrl().size()).c_str())->status, 200);
+    EXPECT_EQ(client->Get(icon.substr(BaseUrl().size()).c_str())->status, 200);
 }
 
 TEST_F(EconomyTest, TrophyRewardIsPaidOnce) {

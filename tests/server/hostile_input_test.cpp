@@ -128,7 +128,7 @@ TEST_F(HostileInputTest, RacingCallsNeitherOverspendNorPayTwice) {
     std::vector<std::thread> threads;
     for (int i = 0; i < 8; ++i)
         threads.emplace_back([&, i] {
-            httplib::Client c(server->BaseUrl());
+            httplib::Client c(BaseUrl());
             json body = {{"game_id", GAME_ID}, {"api_token", p.token}};
             if (i % 2 == 0) body["amount"] = amount;
             else body["trophy_id"] = trophy;
@@ -276,7 +276,7 @@ TEST_F(HostileInputTest, RacingStartsAndSubmitsKeepMatchesToTwoPlayersAndOneScor
     std::atomic<int> joinedHost{0}, submitted{0}, refused{0};
     std::vector<std::thread> threads;
     auto post = [&](const std::string& path, json body) {
-        httplib::Client c(server->BaseUrl());
+        httplib::Client c(BaseUrl());
         body["game_id"] = GAME_ID;
         auto res = c.Post(path.c_str(), body.dump(), "application/json");
         return res ? json::parse(res->body, nullptr, false) : json();

@@ -220,7 +220,7 @@ TEST_F(MatchesTest, ABotStepsInAfterTheWaitAndPlaysTheSameSeed) {
     EXPECT_EQ(m["random_seed"], start["match"]["random_seed"]);
     // The bot's picture works like anyone's.
     auto url = bot["player"]["avatar_url"].get<std::string>();
-    auto pic = client->Get(url.substr(server->BaseUrl().size()).c_str());
+    auto pic = client->Get(url.substr(BaseUrl().size()).c_str());
     ASSERT_TRUE(pic);
     EXPECT_EQ(pic->status, 200);
 }

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "ServerFixture.h"
-#include "server/src/storage/Database.h"
+#include "server/src/storage/sqlite/SqliteDatabase.h"
 #include "server/src/Embedded.h"
 #include "server/src/storage/Schema.h"
 #include "server/src/http/TlsDev.h"
@@ -108,8 +108,8 @@ TEST_F(ProtocolTest, EveryPictureLinkInTheAnswersWorks) {
     }
     ASSERT_GT(urls.size(), 40u);
     for (auto& url : urls) {
-        ASSERT_EQ(url.rfind(server->BaseUrl(), 0), 0u) << url;
-        auto res = client->Get(url.substr(server->BaseUrl().size()).c_str());
+        ASSERT_EQ(url.rfind(BaseUrl(), 0), 0u) << url;
+        auto res = client->Get(url.substr(BaseUrl().size()).c_str());
         ASSERT_TRUE(res) << url;
         EXPECT_EQ(res->status, 200) << url;
         EXPECT_EQ(res->get_header_value("Content-Type"), "image/png");
@@ -128,9 +128,14 @@ TEST_F(ProtocolTest, DataSurvivesARestartAndNewerSchemasAreRefused) {
     EXPECT_EQ(server->GetService().GetDatabase().SchemaVersion(), TournamentServer::Schema::CurrentVersion());
     StopServer();
 
-    {
-        TournamentServer::Connection c(dir.path + "/darts-server.sqlite");
-        c.Exec("PRAGMA user_version = " + std::to_string(TournamentServer::Schema::CurrentVersion() + 1));
+    std::string newer = std::to_string(TournamentServer::Schema::CurrentVersion() + 1);
+    if (ON_POSTGRES) {
+        TournamentServer::PostgresConnection c(database);
+        c.Exec("UPDATE schema_version SET version = " + newer);
+    } else {
+        TournamentServer::SqliteConnection c(dir.path + "/darts-server.sqlite",
+                                             TournamentServer::SqliteConnection::Role::WRITER);
+        c.Exec("PRAGMA user_version = " + newer);
     }
     EXPECT_THROW(StartServer(), TournamentServer::DatabaseError);
 }

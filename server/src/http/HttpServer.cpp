@@ -54,7 +54,7 @@ bool IsSafeHost(const std::string& h) {
 
 Server::Server(ServerOptions o) : options(std::move(o)) {
     if (options.dataDir.empty()) throw std::runtime_error("no data folder given");
-    service = std::make_unique<Service>(options.config, options.dataDir, options.clock);
+    service = std::make_unique<Service>(options.config, options.dataDir, options.clock, options.database);
 }
 
 Server::~Server() { Stop(); }

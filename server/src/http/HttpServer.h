@@ -23,6 +23,7 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = DEFAULT_PORT;        // 0: any free port
     std::string dataDir;            // database and generated pictures
+    std::string database;           // postgresql://... URL; empty: SQLite in dataDir
     Config config = Config::Default();
     std::shared_ptr<Clock> clock;   // none: the system clock
     std::string tlsCert;            // both set: HTTPS

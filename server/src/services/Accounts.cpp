@@ -1,6 +1,7 @@
 #include "server/src/services/Accounts.h"
 
 #include <array>
+#include <utility>
 
 #include "server/src/common/Crypto.h"
 #include "server/src/common/Input.h"
@@ -49,27 +50,33 @@ void CheckVersion(Context& ctx, bool required) {
 
 std::int64_t CreateUser(Context& ctx, const std::string& name, const std::optional<std::string>& country) {
     std::uint64_t r = Crypto::RandomUInt64();
-    ctx.conn.Sql("INSERT INTO users(name, avatar, country_code, sc, created_at) VALUES(?, ?, ?, ?, ?)",
-                 name.empty() ? GuestName(r) : name, static_cast<std::int64_t>(r % 100000), country,
-                 ctx.config.startingSc, ctx.now)
-        .Run();
-    return ctx.conn.LastInsertId();
+    auto q = ctx.conn.Sql(
+        "INSERT INTO users(name, avatar, country_code, sc, created_at) VALUES(?, ?, ?, ?, ?) RETURNING id",
+        name.empty() ? GuestName(r) : name, static_cast<std::int64_t>(r % 100000), country, ctx.config.startingSc,
+        ctx.now);
+    if (!q.Next()) throw std::runtime_error("new user without id");
+    return q.Int(0);
 }
 
-// Issues a fresh API token for the user, keeping only its digest and the newest few.
+// Issues a fresh API token for the user, keeping only its digest and the newest few. The
+// user's tokens are numbered as they are issued, so of several issued in one second the
+// oldest goes first, never the one just handed out.
 std::string IssueToken(Context& ctx, std::int64_t userId) {
     std::string token = Crypto::RandomToken(32);
-    ctx.conn.Sql("INSERT INTO api_tokens(token_hash, user_id, created_at) VALUES(?, ?, ?)", Crypto::Sha256Hex(token),
-                 userId, ctx.now)
+    ctx.conn
+        .Sql("INSERT INTO api_tokens(token_hash, user_id, created_at, seq) VALUES(?, ?, ?, "
+             "(SELECT COALESCE(MAX(seq), 0) + 1 FROM api_tokens WHERE user_id = ?))",
+             Crypto::Sha256Hex(token), userId, ctx.now, userId)
         .Run();
     ctx.conn
         .Sql("DELETE FROM api_tokens WHERE user_id = ? AND token_hash NOT IN "
-             "(SELECT token_hash FROM api_tokens WHERE user_id = ? ORDER BY created_at DESC, token_hash LIMIT ?)",
+             "(SELECT token_hash FROM api_tokens WHERE user_id = ? ORDER BY seq DESC LIMIT ?)",
              userId, userId, MAX_TOKENS_PER_USER)
         .Run();
     return token;
 }
 
+// Built after the commit, off the write path.
 json LoginAnswer(Context& ctx, std::int64_t userId, const std::optional<std::string>& token) {
     json answer = Records::Login(ctx, Records::LoadUser(ctx.conn, userId));
     if (token) answer["api_token"] = *token;
@@ -97,7 +104,7 @@ json LoginAnonymous(Context& ctx) {
     std::string personal = Input::RequireText(ctx.body, "personal_token", 256);
     Input::OptionalText(ctx.body, "client_type", 64);
     CheckVersion(ctx, true);
-    return ctx.Write([&] {
+    auto [id, token] = ctx.Write([&] {
         std::int64_t id = 0;
         {
             auto q = ctx.conn.Sql("SELECT id FROM users WHERE personal_token_hash = ? AND is_bot = 0",
@@ -105,9 +112,9 @@ json LoginAnonymous(Context& ctx) {
             if (!q.Next()) throw ApiError("Invalid personal_token");
             id = q.Int(0);
         }
-        std::string token = IssueToken(ctx, id);
-        return LoginAnswer(ctx, id, token);
+        return std::pair(id, IssueToken(ctx, id));
     });
+    return LoginAnswer(ctx, id, token);
 }
 
 json LoginGooglePlay(Context& ctx) {
@@ -135,7 +142,7 @@ json LoginGooglePlay(Context& ctx) {
     // either base64 alphabet) that all check out, and each must count as the same used code.
     std::string codeHash = Crypto::Sha256Hex(code.substr(0, code.find('.')));
 
-    return ctx.Write([&] {
+    auto [id, token] = ctx.Write([&] {
         // An auth code works once.
         ctx.conn.Sql("DELETE FROM used_auth_codes WHERE expires_at < ?", ctx.now).Run();
         if (ctx.conn.Sql("SELECT 1 FROM used_auth_codes WHERE code_hash = ?", codeHash).Next())
@@ -156,9 +163,9 @@ json LoginGooglePlay(Context& ctx) {
         if (id == 0) id = CreateUser(ctx, name, CountryFromLocale(ctx.body));
         ctx.conn.Sql("UPDATE users SET google_sub = ? WHERE id = ?", *sub, id).Run();
         if (!name.empty()) ctx.conn.Sql("UPDATE users SET name = ? WHERE id = ?", name, id).Run();
-        std::string token = IssueToken(ctx, id);
-        return LoginAnswer(ctx, id, token);
+        return std::pair(id, IssueToken(ctx, id));
     });
+    return LoginAnswer(ctx, id, token);
 }
 
 json Login(Context& ctx) {

@@ -17,6 +17,9 @@ json Tier(const PricingTier& t) {
             {"bonus_sc", t.bonusSc}};
 }
 
+// Wallet answers are built after the commit, off the write path.
+json WalletAnswer(std::int64_t sc) { return {{"wallet", Records::Wallet(sc)}}; }
+
 bool IsPayer(Connection& c, std::int64_t userId) {
     auto q = c.Sql("SELECT payer FROM users WHERE id = ?", userId);
     return q.Next() && q.Int(0) != 0;
@@ -42,7 +45,7 @@ std::int64_t Balance(Connection& c, std::int64_t userId) {
 
 json ClaimAdReward(Context& ctx) {
     std::int64_t day = ctx.now / 86400;
-    return ctx.Write([&] {
+    return WalletAnswer(ctx.Write([&] {
         int count = 0;
         {
             auto q = ctx.conn.Sql("SELECT count FROM ad_rewards WHERE user_id = ? AND day = ?", ctx.userId, day);
@@ -51,22 +54,22 @@ json ClaimAdReward(Context& ctx) {
         if (count >= ctx.config.adDailyCap) throw ApiError("Daily ad reward limit reached");
         ctx.conn
             .Sql("INSERT INTO ad_rewards(user_id, day, count) VALUES(?, ?, 1) "
-                 "ON CONFLICT(user_id, day) DO UPDATE SET count = count + 1",
+                 "ON CONFLICT(user_id, day) DO UPDATE SET count = ad_rewards.count + 1",
                  ctx.userId, day)
             .Run();
         ctx.conn.Sql("DELETE FROM ad_rewards WHERE user_id = ? AND day < ?", ctx.userId, day - 1).Run();
         Credit(ctx.conn, ctx.userId, ctx.config.adRewardSc);
-        return json{{"wallet", Records::Wallet(Balance(ctx.conn, ctx.userId))}};
-    });
+        return Balance(ctx.conn, ctx.userId);
+    }));
 }
 
 json SpendSoftCurrency(Context& ctx) {
     int amount = Input::RequireInt(ctx.body, "amount");
     if (amount <= 0) throw ApiError("Key amount must be positive");
-    return ctx.Write([&] {
+    return WalletAnswer(ctx.Write([&] {
         Debit(ctx.conn, ctx.userId, amount);
-        return json{{"wallet", Records::Wallet(Balance(ctx.conn, ctx.userId))}};
-    });
+        return Balance(ctx.conn, ctx.userId);
+    }));
 }
 
 json CurrencyShopOffers(Context& ctx) {
@@ -106,7 +109,7 @@ json ConsumePurchase(Context& ctx) {
     const PricingTier* tier = ctx.config.FindTier(*product);
     if (!tier) throw ApiError("Unknown product");
     std::int64_t sc = static_cast<std::int64_t>(tier->sc) + tier->bonusSc;
-    return ctx.Write([&] {
+    return WalletAnswer(ctx.Write([&] {
         if (ctx.conn.Sql("SELECT 1 FROM purchases WHERE transaction_id = ?", *transaction).Next())
             throw ApiError("Receipt already redeemed");
         ctx.conn
@@ -115,8 +118,8 @@ json ConsumePurchase(Context& ctx) {
             .Run();
         ctx.conn.Sql("UPDATE users SET payer = 1 WHERE id = ?", ctx.userId).Run();
         Credit(ctx.conn, ctx.userId, sc);
-        return json{{"wallet", Records::Wallet(Balance(ctx.conn, ctx.userId))}};
-    });
+        return Balance(ctx.conn, ctx.userId);
+    }));
 }
 
 json Trophies(Context& ctx) {
@@ -133,7 +136,7 @@ json ClaimTrophyReward(Context& ctx) {
     std::string id = Input::RequireText(ctx.body, "trophy_id", 128);
     const TrophyConfig* trophy = ctx.config.FindTrophy(id);
     if (!trophy) throw ApiError("Unknown trophy");
-    return ctx.Write([&] {
+    return WalletAnswer(ctx.Write([&] {
         if (ctx.conn.Sql("SELECT 1 FROM trophy_claims WHERE user_id = ? AND identifier = ?", ctx.userId, id).Next())
             throw ApiError("Trophy reward already claimed");
         ctx.conn
@@ -141,8 +144,8 @@ json ClaimTrophyReward(Context& ctx) {
                  trophy->scReward, ctx.now)
             .Run();
         Credit(ctx.conn, ctx.userId, trophy->scReward);
-        return json{{"wallet", Records::Wallet(Balance(ctx.conn, ctx.userId))}};
-    });
+        return Balance(ctx.conn, ctx.userId);
+    }));
 }
 
 }  // namespace TournamentServer::Economy

@@ -77,11 +77,11 @@ Season SeasonAt(const Config& c, std::int64_t now) {
 
 void AddPoints(Context& ctx, std::int64_t userId, int points) {
     Season s = SeasonAt(ctx.config, ctx.now);
-    ctx.conn.Sql("INSERT OR IGNORE INTO leagues(starts_at, ends_at) VALUES(?, ?)", s.startsAt, s.endsAt).Run();
+    ctx.conn.Sql("INSERT INTO leagues(starts_at, ends_at) VALUES(?, ?) ON CONFLICT DO NOTHING", s.startsAt, s.endsAt).Run();
     std::int64_t leagueId = *LeagueId(ctx.conn, s.startsAt);
     ctx.conn
         .Sql("INSERT INTO league_points(league_id, user_id, points, updated_at) VALUES(?, ?, ?, ?) "
-             "ON CONFLICT(league_id, user_id) DO UPDATE SET points = points + excluded.points, "
+             "ON CONFLICT(league_id, user_id) DO UPDATE SET points = league_points.points + excluded.points, "
              "updated_at = excluded.updated_at",
              leagueId, userId, points, ctx.now)
         .Run();

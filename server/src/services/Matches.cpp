@@ -260,8 +260,13 @@ json StartMatch(Context& ctx) {
     int tid = Input::RequireInt(ctx.body, "tournament_info_id");
     const TournamentConfig* t = ctx.config.FindTournament(tid);
     if (!t) throw ApiError("Unknown tournament");
-    return ctx.Write([&] {
+    struct Started {
+        std::int64_t matchId = 0;
+        std::optional<std::string> gameData;
+    };
+    Started started = ctx.Write([&] {
         Economy::Debit(ctx.conn, ctx.userId, t->entryFee);
+        Started out;
         std::optional<std::int64_t> joined;
         {
             auto q = ctx.conn.Sql(
@@ -272,44 +277,50 @@ json StartMatch(Context& ctx) {
                 tid, ctx.now, ctx.userId);
             if (q.Next()) joined = q.Int(0);
         }
-        std::int64_t matchId = 0;
-        json gameData = json::array();
         if (joined) {
-            matchId = *joined;
+            out.matchId = *joined;
             {
                 auto q = ctx.conn.Sql(
                     "SELECT game_data FROM participants WHERE match_id = ? AND state = 'submitted' AND game_data IS NOT NULL "
                     "ORDER BY slot LIMIT 1",
-                    matchId);
-                if (q.Next()) gameData = json::parse(q.Text(0), nullptr, false);
-                if (!gameData.is_array()) gameData = json::array();
+                    out.matchId);
+                if (q.Next()) out.gameData = q.Text(0);
             }
             ctx.conn
                 .Sql("INSERT INTO participants(match_id, user_id, slot, state, fee_paid, joined_at) "
                      "VALUES(?, ?, ?, 'playing', ?, ?)",
-                     matchId, ctx.userId, NextSlot(ctx.conn, matchId), t->entryFee, ctx.now)
+                     out.matchId, ctx.userId, NextSlot(ctx.conn, out.matchId), t->entryFee, ctx.now)
                 .Run();
-            ctx.conn.Sql("UPDATE matches SET waiting = 0, bot_at = NULL WHERE id = ?", matchId).Run();
+            ctx.conn.Sql("UPDATE matches SET waiting = 0, bot_at = NULL WHERE id = ?", out.matchId).Run();
         } else {
-            ctx.conn
-                .Sql("INSERT INTO matches(tournament_id, seed, entry_fee, prize, status, waiting, created_at, expires_at, "
-                     "bot_at) VALUES(?, ?, ?, ?, 'open', 1, ?, ?, ?)",
-                     tid, Bot::FreshSeed(), t->entryFee, t->prize, ctx.now, ctx.now + ctx.config.matchExpirySeconds,
-                     BotAt(ctx))
-                .Run();
-            matchId = ctx.conn.LastInsertId();
+            {
+                auto q = ctx.conn.Sql(
+                    "INSERT INTO matches(tournament_id, seed, entry_fee, prize, status, waiting, created_at, expires_at, "
+                    "bot_at) VALUES(?, ?, ?, ?, 'open', 1, ?, ?, ?) RETURNING id",
+                    tid, Bot::FreshSeed(), t->entryFee, t->prize, ctx.now, ctx.now + ctx.config.matchExpirySeconds,
+                    BotAt(ctx));
+                if (!q.Next()) throw std::runtime_error("new match without id");
+                out.matchId = q.Int(0);
+            }
             ctx.conn
                 .Sql("INSERT INTO participants(match_id, user_id, slot, state, fee_paid, joined_at) "
                      "VALUES(?, ?, 0, 'playing', ?, ?)",
-                     matchId, ctx.userId, t->entryFee, ctx.now)
+                     out.matchId, ctx.userId, t->entryFee, ctx.now)
                 .Run();
             // With the wait switched off the bot is the opponent straight away.
-            if (ctx.config.botsEnabled && ctx.config.botWaitSeconds == 0) JoinBot(ctx, matchId, *LoadMatch(ctx.conn, matchId));
+            if (ctx.config.botsEnabled && ctx.config.botWaitSeconds == 0)
+                JoinBot(ctx, out.matchId, *LoadMatch(ctx.conn, out.matchId));
         }
-        return json{{"match", Records::Match(ctx, matchId, ctx.userId)},
+        return out;
+    });
+    // The answer is built after the commit, off the write path.
+    json gameData = started.gameData ? json::parse(*started.gameData, nullptr, false) : json::array();
+    if (!gameData.is_array()) gameData = json::array();
+    return ctx.Read([&] {
+        return json{{"match", Records::Match(ctx, started.matchId, ctx.userId)},
                     {"wallet", Records::Wallet(Economy::Balance(ctx.conn, ctx.userId))},
                     {"random_avatar_urls", RandomAvatars(ctx)},
-                    {"game_data", gameData}};
+                    {"game_data", std::move(gameData)}};
     });
 }
 

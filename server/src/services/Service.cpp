@@ -73,25 +73,20 @@ std::string Printable(const std::string& path) {
     return out;
 }
 
-std::string DatabasePath(const std::string& dataDir) {
-    std::filesystem::create_directories(dataDir);
-    return (std::filesystem::path(dataDir) / "darts-server.sqlite").string();
-}
-
 }  // namespace
 
-Service::Service(Config cfg, const std::string& dataDir, std::shared_ptr<Clock> clk)
+Service::Service(Config cfg, const std::string& dataDir, std::shared_ptr<Clock> clk, const std::string& database)
     : config(std::move(cfg)),
       clock(clk ? std::move(clk) : std::make_shared<SystemClock>()),
-      db(DatabasePath(dataDir)),
+      db(OpenDatabase(database, dataDir)),
       images((std::filesystem::path(dataDir) / "images").string()) {
     for (const TournamentConfig& t : config.tournaments) images.Allow("tournament", std::to_string(t.id));
     for (std::size_t i = 0; i < config.offers.size(); ++i) images.Allow("shop", std::to_string(i + 1));
     for (const TrophyConfig& t : config.trophies) images.Allow("trophy", t.identifier);
     for (const PromoConfig& p : config.promos) images.Allow("promo", std::to_string(p.id));
-    auto c = db.Acquire();
+    auto c = db->Acquire();
     json none = json::object();
-    Context ctx{config, db, *c, clock->NowSeconds(), "", none};
+    Context ctx{config, *db, *c, clock->NowSeconds(), "", none};
     Matches::EnsureBots(ctx);
 }
 
@@ -106,10 +101,10 @@ json Service::Call(const std::string& path, const std::string& body, const std::
         if (gameId != config.gameId) return Error("Unknown game_id");
         Input::OptionalText(request, "locale", 64);
 
-        auto lease = db.Acquire();
+        auto lease = db->Acquire();
         std::int64_t now = clock->NowSeconds();
         MaintainIfDue(*lease, now);
-        Context ctx{config, db, *lease, now, baseUrl, request};
+        Context ctx{config, *db, *lease, now, baseUrl, request};
         if (it->second.needsToken) Accounts::Authenticate(ctx);
         return it->second.handler(ctx);
     } catch (const ApiError& e) {
@@ -143,8 +138,10 @@ void Service::MaintainIfDue(Connection& c, std::int64_t now) {
 
 void Service::Maintain(Connection& c, std::int64_t now) {
     json none = json::object();
-    Context ctx{config, db, c, now, "", none};
+    Context ctx{config, *db, c, now, "", none};
     ctx.Write([&] {
+        // Several instances on one database: one of them runs each round.
+        if (!db->ClaimMaintenance(c)) return;
         int bots = Matches::JoinDueBots(ctx);
         int expired = Matches::ExpireDue(ctx);
         int seasons = Leagues::CloseFinished(ctx);
@@ -154,7 +151,7 @@ void Service::Maintain(Connection& c, std::int64_t now) {
 }
 
 void Service::RunMaintenance() {
-    auto lease = db.Acquire();
+    auto lease = db->Acquire();
     std::int64_t now = clock->NowSeconds();
     nextMaintenance.store(now + 1);
     Maintain(*lease, now);

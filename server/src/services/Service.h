@@ -18,8 +18,11 @@ namespace TournamentServer {
 
 class Service {
 public:
-    // Opens (or creates) <dataDir>/darts-server.sqlite; throws on a database it cannot use.
-    Service(Config config, const std::string& dataDir, std::shared_ptr<Clock> clock);
+    // Opens the database `database` names (see OpenDatabase: empty is SQLite in
+    // <dataDir>/darts-server.sqlite); pictures go to <dataDir>/images. Throws on a database
+    // it cannot use.
+    Service(Config config, const std::string& dataDir, std::shared_ptr<Clock> clock,
+            const std::string& database = "");
 
     // Answers one API call. Never throws: every failure is {"error": text}.
     nlohmann::json Call(const std::string& path, const std::string& body, const std::string& baseUrl);
@@ -32,7 +35,7 @@ public:
 
     Images& GetImages() { return images; }
     const Config& GetConfig() const { return config; }
-    Database& GetDatabase() { return db; }
+    Database& GetDatabase() { return *db; }
     const Clock& GetClock() const { return *clock; }
 
 private:
@@ -41,7 +44,7 @@ private:
 
     Config config;
     std::shared_ptr<Clock> clock;
-    Database db;
+    std::unique_ptr<Database> db;
     Images images;
     std::atomic<std::int64_t> nextMaintenance{0};
 };

@@ -1,15 +1,10 @@
 #pragma once
-// The database schema, versioned with SQLite's user_version and brought up to date
-// step by step when the server opens a database.
-namespace TournamentServer {
-class Connection;
-namespace Schema {
+// The schema version this server writes. Both storages keep a migration list of this length,
+// each step turning version i into i + 1, and refuse a database written by a newer server
+// (DatabaseError), so an old binary never damages it.
+namespace TournamentServer::Schema {
 
-// The schema version this server writes.
-int CurrentVersion();
-// Applies every missing migration, each in its own transaction. Refuses a database
-// written by a newer server (DatabaseError), so an old binary never damages it.
-void Migrate(Connection& c);
+inline constexpr int CURRENT_VERSION = 3;
+inline int CurrentVersion() { return CURRENT_VERSION; }
 
-}  // namespace Schema
-}  // namespace TournamentServer
+}  // namespace TournamentServer::Schema

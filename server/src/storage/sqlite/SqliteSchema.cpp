@@ -1,11 +1,12 @@
-#include "server/src/storage/Schema.h"
+#include "server/src/storage/sqlite/SqliteSchema.h"
 
 #include <string>
 #include <vector>
 
-#include "server/src/storage/Database.h"
+#include "server/src/storage/Schema.h"
+#include "server/src/storage/sqlite/SqliteDatabase.h"
 
-namespace TournamentServer::Schema {
+namespace TournamentServer::SqliteSchema {
 namespace {
 
 // Migration i turns version i into version i + 1. Never edit a shipped entry: append.
@@ -118,35 +119,45 @@ CREATE TABLE trophy_claims(
   PRIMARY KEY(user_id, identifier)
 ) WITHOUT ROWID;
 )SQL",
+        // Tokens issued in the same second need an order of their own: the oldest goes first.
+        R"SQL(
+ALTER TABLE api_tokens ADD COLUMN seq INTEGER NOT NULL DEFAULT 0;
+UPDATE api_tokens SET seq = (SELECT COUNT(*) FROM api_tokens o WHERE o.user_id = api_tokens.user_id AND
+  (o.created_at < api_tokens.created_at OR (o.created_at = api_tokens.created_at AND o.token_hash <= api_tokens.token_hash)));
+CREATE INDEX api_tokens_user_seq ON api_tokens(user_id, seq);
+)SQL",
+        // PostgreSQL's room for in-place updates; SQLite changes rows in place anyway.
+        "",
     };
     return list;
 }
 
-int ReadVersion(Connection& c) {
+int ReadVersion(SqliteConnection& c) {
     auto q = c.Sql("PRAGMA user_version");
     return q.Next() ? static_cast<int>(q.Int(0)) : 0;
 }
 
 }  // namespace
 
-int CurrentVersion() { return static_cast<int>(Migrations().size()); }
-
-void Migrate(Connection& c) {
-    int version = ReadVersion(c);
-    if (version > CurrentVersion())
-        throw DatabaseError("database schema version " + std::to_string(version) +
-                            " is newer than this server understands (" + std::to_string(CurrentVersion()) + ")");
-    for (; version < CurrentVersion(); ++version) {
-        c.Exec("BEGIN IMMEDIATE");
-        try {
-            c.Exec(Migrations()[static_cast<std::size_t>(version)]);
-            c.Exec("PRAGMA user_version = " + std::to_string(version + 1));
-            c.Exec("COMMIT");
-        } catch (...) {
-            c.Exec("ROLLBACK");
-            throw;
-        }
+void Migrate(SqliteConnection& c) {
+    if (Migrations().size() != static_cast<std::size_t>(Schema::CURRENT_VERSION))
+        throw DatabaseError("the SQLite migrations do not reach the current schema version");
+    // The version is read inside the write lock: a second server starting on the same new
+    // file waits here and then finds the work done, instead of creating the tables again.
+    c.Begin(true);
+    try {
+        int version = ReadVersion(c);
+        if (version > Schema::CURRENT_VERSION)
+            throw DatabaseError("database schema version " + std::to_string(version) +
+                                " is newer than this server understands (" +
+                                std::to_string(Schema::CURRENT_VERSION) + ")");
+        for (; version < Schema::CURRENT_VERSION; ++version) c.Exec(Migrations()[static_cast<std::size_t>(version)]);
+        c.Exec("PRAGMA user_version = " + std::to_string(version));
+        c.Commit();
+    } catch (...) {
+        c.Rollback();
+        throw;
     }
 }
 
-}  // namespace TournamentServer::Schema
+}  // namespace TournamentServer::SqliteSchema
