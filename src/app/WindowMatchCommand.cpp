@@ -25,7 +25,18 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/gl/GlRenderDevice.h"
 #include "game/PlayerBot.h"
+#include "engine/core/Instance.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "engine/platform/sdl/SdlAudioOutput.h"
+#include "game/Settings.h"
+#include "platform/DeviceServices.h"
+#include "services/AudioController.h"
+#include "services/PendingAudioAndAds.h"
 #include "ui/RedBackground.h"
+#include "ui/hud/HudAudio.h"
+#include "ui/hud/HudDocument.h"
+#include "ui/hud/IngameUI.h"
 
 namespace {
 
@@ -79,18 +90,48 @@ int RunWindowMatch(const MatchWindowOptions& o) {
     Engine::Log::Info("RENDERER: " + Engine::Gl::GlRenderDevice::Describe());
     Engine::SceneRenderer renderer(runtime, *device);
 
+    // The sound card; without one the game plays on silently.
+    std::string audioError;
+    if (auto output = Engine::Audio::SdlAudioOutput::Open(runtime.Audio().Mixer(), audioError)) {
+        Engine::Log::Info("AUDIO: " + output->DriverName());
+        runtime.Audio().SetOutput(std::move(output));
+    } else {
+        Engine::Log::Warning("NO SOUND: " + audioError);
+    }
+    Darts::AudioController* audioController = Engine::Instance<Darts::AudioController>();
+    Darts::PendingBannerAds banner;
+    const Engine::Rx::Subscription settingsServices = Darts::Settings::SetServices(audioController, &banner);
+
+    // The game's icons for the HUD.
+    if (!Engine::Ui::SpriteAtlases::Load(runtime.GetResources().Directory() + "/atlases", "icons"))
+        Engine::Log::Warning("NO ICON ATLAS: the HUD draws plain boxes");
+
     Darts::PendingMatchServices services;
+    Darts::HudAudio audio;
+    Darts::LoggingVibration vibration;
     Darts::MatchScene scene;
+    Darts::IngameUI* hud = nullptr;
     try {
         const Engine::SceneDocument document = Darts::LoadMatchDocument(runtime);
         scene = Darts::BuildMatchScene(runtime, document, services.Ports(), Darts::Visuals::MakeMatchDressing(document));
-        services.Attach(*scene.controller);
-        Darts::Visuals::AddMatchSurroundings(runtime.GetScene(), document, *scene.controller, services.Clock());
+        Darts::Visuals::AddMatchSurroundings(runtime.GetScene(), document, *scene.controller);
+        hud = &runtime.GetScene().CreateObject("IngameUI").AddComponent<Darts::IngameUI>();
     } catch (const Engine::SceneDocumentError& e) {
         std::fprintf(stderr, "darts: cannot build the match scene: %s\n", e.what());
         return 1;
+    } catch (const Darts::HudDocumentError& e) {
+        std::fprintf(stderr, "darts: cannot build the match HUD: %s\n", e.what());
+        return 1;
     }
     Darts::GameController& gc = *scene.controller;
+    // The HUD and the sound take over from the stand-ins.
+    Darts::MatchPorts ports = services.Ports();
+    ports.ui = hud;
+    ports.audio = &audio;
+    scene.portsBinding = gc.SetPorts(ports);
+    hud->controller = &gc;
+    hud->audio = &audio;
+    hud->vibration = &vibration;
     runtime.GetScene().CreateObject("StageRefit").AddComponent<Darts::Visuals::StageRefit>().stage = scene.stage;
 
     const std::int64_t seed = o.seedGiven ? o.seed : static_cast<std::int64_t>(std::random_device{}()) << 16 ^

@@ -28,6 +28,8 @@ std::string Upper(std::string s) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return s;
 }
+// Evenly spaced digits so the clock does not jitter as it counts.
+std::string ClockDisplay(int secondsLeft) { return "<mspace=\"0.5em\">" + MatchClock::ClockDigits(secondsLeft) + "</mspace>"; }
 std::string Grouped(int v) { return UIHelpers::ToCultureString(static_cast<std::int32_t>(v), "N0"); }
 }  // namespace
 
@@ -63,7 +65,7 @@ void IngameUI::Awake() {
     swipeFaster->active = false;
     undoHint->alpha = 0;
     tutorialFinger->alpha = 0;
-    roundTimer->SetText(MatchClock::FormatClock(ROUND_TIME));
+    roundTimer->SetText(ClockDisplay(ROUND_TIME));
     Require<Ui::Text>(*tree, "AsyncUI/TotalLabel").SetText(Upper(Localization::Get("score")));
     Require<Ui::Text>(*tree, "AsyncUI/RoundLabel").SetText(Upper(Localization::Get("round")));
     Require<Ui::Text>(*tree, "SwipeFaster/Label").SetText(Localization::Get("swipeFaster"));
@@ -127,7 +129,7 @@ void IngameUI::Initialize(bool isSyncMatch) {
     if (isSyncMatch) return;
     asyncUI->active = true;
     lastTotalScore = 0;
-    roundTimer->SetText(MatchClock::FormatClock(ROUND_TIME));
+    roundTimer->SetText(ClockDisplay(ROUND_TIME));
 }
 
 void IngameUI::CleanUp() {
@@ -167,7 +169,7 @@ void IngameUI::OnTotalScore(int s) {
 }
 
 void IngameUI::OnCounted(int left) {
-    roundTimer->SetText(MatchClock::FormatClock(left));
+    roundTimer->SetText(ClockDisplay(left));
     if (left <= 10) audio->PlaySoundEffect(sounds.tickTack, false);
 }
 

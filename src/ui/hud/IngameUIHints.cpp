@@ -112,7 +112,8 @@ void IngameUI::SetUndoTooltipVisible(bool visible) {
 
 void IngameUI::SetFingerAlpha(float a) {
     fingerAlpha = a;
-    tutorialFinger->alpha = viewActive.Value() ? a : 0.0f;
+    // The idle hint hides while a presentation or window covers the match; the tutorial's finger is the presentation.
+    tutorialFinger->alpha = viewActive.Value() || tutorialRunning ? a : 0.0f;
 }
 
 void IngameUI::ShowFingerHelp(bool activate, const glm::vec3&) {

@@ -83,7 +83,7 @@ TEST_F(HudTest, GameOnHoldsTheThrowsAndATapStartsTheMatchAndTheClock) {
     Begin();
     ASSERT_TRUE(RunUntil([&] { return hud->IsPresentationRunning(); }, 2.0f));
     EXPECT_FALSE(hud->IsViewActive());
-    EXPECT_EQ(hud->ClockText().GetText(), "<mspace=\"40em\">3:00</mspace>");
+    EXPECT_EQ(hud->ClockText().GetText(), "<mspace=\"0.5em\">3:00</mspace>");
     rt.RunFor(0.5f, DT);
     EXPECT_EQ(hud->Banner().Text(), "GAME ON!");
     EXPECT_TRUE(hud->Banner().IsVisible());
@@ -95,7 +95,7 @@ TEST_F(HudTest, GameOnHoldsTheThrowsAndATapStartsTheMatchAndTheClock) {
     EXPECT_TRUE(hud->Clock().IsRunning());
     EXPECT_EQ(gc->CurrentState.Value(), State::AIM);
     rt.RunFor(1.0f, DT);
-    EXPECT_EQ(hud->ClockText().GetText(), "<mspace=\"40em\">2:59</mspace>");
+    EXPECT_EQ(hud->ClockText().GetText(), "<mspace=\"0.5em\">2:59</mspace>");
 }
 
 TEST_F(HudTest, WithoutATapGameOnEndsByItselfAndTheClockTicksFromTen) {
