@@ -32,6 +32,7 @@
 #include "game/Settings.h"
 #include "platform/DeviceServices.h"
 #include "services/AudioController.h"
+#include "services/Localization.h"
 #include "services/PendingAudioAndAds.h"
 #include "ui/RedBackground.h"
 #include "ui/hud/HudAudio.h"
@@ -147,6 +148,19 @@ int RunWindowMatch(const MatchWindowOptions& o) {
 
     runtime.Frame(1.0f / 60.0f);  // the scene wakes and lays itself out
     gc.BeginMatch();
+    // After the report the match goes back to the title, shows the result and the
+    // next match begins (until the result windows and menus take this over).
+    std::mt19937_64 nextSeeds(static_cast<std::uint64_t>(seed));
+    const Engine::Rx::Subscription afterMatch = gc.ScoreReported.Subscribe([&](bool) {
+        const int total = gc.TotalScore.Value();
+        gc.SetState(Darts::GameController::State::TITLE);
+        hud->RunMessagePresentation(Darts::Localization::Format("points", {std::to_string(total)}), [&] {
+            const auto next = static_cast<std::int64_t>(nextSeeds() >> 1);
+            Engine::Log::Info("MATCH SEED: " + std::to_string(next));
+            gc.SetRuleGenerator(Tandrel::Tournaments::RandomGenerator(next));
+            gc.BeginMatch();
+        });
+    });
 
     Engine::WindowLoopOptions lo;
     lo.screenshotPath = o.screenshot;
