@@ -19,7 +19,7 @@
 #include "app/visuals/MatchSurroundings.h"
 #include "engine/core/HeadlessRuntime.h"
 #include "engine/core/Log.h"
-#include "engine/device/Window.h"
+#include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/gl/GlRenderDevice.h"
 #include "game/PlayerBot.h"
@@ -71,7 +71,7 @@ void BM_MatchFrameGl(benchmark::State& state) {
     Engine::Log::SetConsole(false);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
-    auto window = Engine::Window::Open({}, &error);
+    auto window = Engine::Sdl::SdlWindow::Open({}, &error);
     if (!window) {
         state.SkipWithError(("no GL context: " + error).c_str());
         return;

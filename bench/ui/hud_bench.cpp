@@ -78,11 +78,11 @@ void BM_MatchFrame(benchmark::State& state) {
 BENCHMARK(BM_MatchFrame)->Arg(0)->Arg(1)->ArgName("hud")->Unit(benchmark::kMicrosecond);
 
 void BM_HudDraw(benchmark::State& state) {
-    if (!Engine::Fonts::Get("text") || !Engine::Fonts::Get("display")) {
+    HudMatch match(true);
+    if (!match.rt.GetFonts().Get("text") || !match.rt.GetFonts().Get("display")) {
         state.SkipWithError("fonts not installed");
         return;
     }
-    HudMatch match(true);
     Engine::QuadBatcher batch;
     auto* canvas = match.hud->gameObject().GetComponent<Engine::Ui::UiCanvas>();
     int frame = 0;

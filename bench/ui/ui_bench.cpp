@@ -4,6 +4,8 @@
 // counter is the number of batches the frame hands to the GPU.
 #include <benchmark/benchmark.h>
 
+#include "engine/core/HeadlessRuntime.h"
+
 #include <memory>
 #include <string>
 
@@ -64,7 +66,8 @@ struct Screen300 {
 };
 
 void BM_Layout_And_Batch_300_Widgets(benchmark::State& state) {
-    if (!Fonts::Get("text") || !Fonts::Get("display")) {
+    Engine::HeadlessRuntime runtime;  // texts take their faces from the running game
+    if (!runtime.GetFonts().Get("text") || !runtime.GetFonts().Get("display")) {
         state.SkipWithError("fonts not installed");
         return;
     }

@@ -11,7 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "engine/core/Log.h"
+#include "engine/core/LogFormat.h"
 #include "realtime/MessageReader.h"
 
 namespace SyncGameServer {

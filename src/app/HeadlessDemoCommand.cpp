@@ -6,13 +6,16 @@
 #include "app/Commands.h"
 #include "engine/core/HeadlessRuntime.h"
 #include "engine/core/Log.h"
+#include "engine/platform/native/NativePlatform.h"
 #include "game/Settings.h"
 #include "services/PendingAudioAndAds.h"
 
 namespace {
 
 int RunHeadlessDemo(float seconds) {
-    Engine::HeadlessRuntime runtime;
+    Engine::RuntimeOptions options;
+    options.platform = std::make_shared<Engine::Native::NativePlatform>();
+    Engine::HeadlessRuntime runtime(options);
     Darts::PendingAudioSettings audio;
     Darts::PendingBannerAds ads;
     const Engine::Rx::Subscription services = Darts::Settings::SetServices(&audio, &ads);
@@ -26,9 +29,9 @@ int RunHeadlessDemo(float seconds) {
 
 const bool registered = Darts::App::RegisterCommand(
     {"--headless-demo", "Run the game loop headless for a few seconds and report",
-     [](CLI::App& cli) {
+     [](Darts::App::CommandOptions& cli) {
          auto seconds = std::make_shared<float>(3.0f);
-         cli.add_option("--seconds", *seconds, "How long the headless demo runs");
+         cli.Add("--seconds", *seconds, "How long the headless demo runs, in seconds of game time");
          return [seconds] { return RunHeadlessDemo(*seconds); };
      },
      -100});

@@ -139,19 +139,19 @@ int RunDuel(const DuelOptions& o) {
 
 const bool registered = Darts::App::RegisterCommand(
     {"--headless-duel", "Play one side of a real-time duel with the bot and print its messages as JSON lines",
-     [](CLI::App& cli) {
+     [](Darts::App::CommandOptions& cli) {
          auto o = std::make_shared<DuelOptions>();
-         cli.add_option("--sync", o->url, "The game server, HOST:PORT");
+         cli.Add("--sync", o->url, "The game server, HOST:PORT");
          // "--match" alone is the window match's flag, so the id has a name of its own.
-         cli.add_option("--match-id", o->matchId, "Match id of the duel; both sides give the same");
-         cli.add_option("--user", o->userId, "This side's user id (default: from the seed)");
-         cli.add_option("--match-token", o->token, "Token of the match, as the backend handed it out");
-         cli.add_option("--duel-accuracy", o->accuracy, "How well the bot aims, 0..1")->check(CLI::Range(0.0f, 1.0f));
-         cli.add_option("--duel-seed", o->seed, "Seed of the bot's scatter");
-         cli.add_option("--sync-server-name", o->serverName, "Server name for TLS (default: the host)");
-         cli.add_option("--sync-public-key", o->publicKey,
+         cli.Add("--match-id", o->matchId, "Match id of the duel; both sides give the same");
+         cli.Add("--user", o->userId, "This side's user id (default: from the seed)");
+         cli.Add("--match-token", o->token, "Token of the match, as the backend handed it out");
+         cli.Add("--duel-accuracy", o->accuracy, "How well the bot aims, 0..1", 0.0f, 1.0f);
+         cli.Add("--duel-seed", o->seed, "Seed of the bot's scatter");
+         cli.Add("--sync-server-name", o->serverName, "Server name for TLS (default: the host)");
+         cli.Add("--sync-public-key", o->publicKey,
                         "Server public key (hex, as darts-sync-server prints it) accepted without a trusted certificate");
-         cli.add_option("--duel-seconds", o->maxSeconds, "Give up after this many seconds")->check(CLI::Range(1.0f, 3600.0f));
+         cli.Add("--duel-seconds", o->maxSeconds, "Give up after this many seconds", 1.0f, 3600.0f);
          return [o] {
              if (o->url.empty() || o->matchId.empty()) {
                  std::fprintf(stderr, "darts: --headless-duel needs --sync HOST:PORT and --match-id ID\n");

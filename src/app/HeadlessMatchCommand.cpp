@@ -33,12 +33,11 @@ int Run(std::int64_t seed, float accuracy) {
 
 const bool registered = Darts::App::RegisterCommand(
     {"--headless-match", "Play one match with the bot and print it as JSON lines",
-     [](CLI::App& cli) {
+     [](Darts::App::CommandOptions& cli) {
          auto seed = std::make_shared<std::int64_t>(0);
          auto accuracy = std::make_shared<float>(1.0f);
-         cli.add_option("--seed", *seed, "Match seed (64-bit) that draws the rules");
-         cli.add_option("--accuracy", *accuracy, "How well the bot aims, 0..1 (1: every dart on its target)")
-             ->check(CLI::Range(0.0f, 1.0f));
+         cli.Add("--seed", *seed, "Match seed (64-bit) that draws the rules");
+         cli.Add("--accuracy", *accuracy, "How well the bot aims, 0..1 (1: every dart on its target)", 0.0f, 1.0f);
          return [seed, accuracy] {
              // The JSON goes to standard output; only errors reach the log.
              Engine::Log::SetErrorsOnly(true);

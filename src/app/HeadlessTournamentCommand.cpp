@@ -15,19 +15,18 @@ namespace {
 
 const bool registered = Darts::App::RegisterCommand(
     {"--headless-tournament", "Sign in and play tournament matches with the bot, printed as JSON lines",
-     [](CLI::App& cli) {
+     [](Darts::App::CommandOptions& cli) {
          auto o = std::make_shared<Darts::HeadlessTournamentOptions>();
-         cli.add_option("--matches", o->matches, "How many matches to enter")->check(CLI::Range(1, 100));
-         cli.add_option("--backend", o->backendUrl, "Tournament server base URL (default: the built-in server)");
-         cli.add_option("--backend-ca", o->caFile, "PEM file of a self-signed server's certificate");
-         cli.add_option("--data-dir", o->dataDir, "Data folder (default: a temporary one)");
-         cli.add_option("--google", o->googleAccount, "Sign in with this sandbox Google account name");
-         cli.add_option("--result-wait", o->resultWaitSeconds, "Seconds to wait for the opponents' scores");
-         cli.add_option("--bot-accuracy", o->accuracy, "How well the bot aims, 0..1")->check(CLI::Range(0.0f, 1.0f));
+         cli.Add("--matches", o->matches, "How many matches to enter", 1, 100);
+         cli.Add("--backend", o->backendUrl, "Tournament server base URL (default: the built-in server)");
+         cli.Add("--backend-ca", o->caFile, "PEM file of a self-signed server's certificate");
+         cli.Add("--data-dir", o->dataDir, "Data folder (default: a temporary one)");
+         cli.Add("--google", o->googleAccount, "Sign in with this sandbox Google account name");
+         cli.Add("--result-wait", o->resultWaitSeconds, "Seconds to wait for the opponents' scores");
+         cli.Add("--bot-accuracy", o->accuracy, "How well the bot aims, 0..1", 0.0f, 1.0f);
          // --seed is registered by the headless match; it is the bot's hand here too.
          return [o, &cli] {
-             if (auto* seed = cli.get_option_no_throw("--seed"); seed && seed->count() > 0)
-                 o->seed = seed->as<std::int64_t>();
+             if (auto seed = cli.GivenInt64("--seed")) o->seed = *seed;
              Engine::Log::SetErrorsOnly(true);
              // Standard output carries only the JSON lines: the built-in server's log goes to stderr.
              spdlog::set_default_logger(spdlog::stderr_color_mt("darts-server"));

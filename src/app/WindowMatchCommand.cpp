@@ -20,15 +20,15 @@
 #include "app/visuals/StageRefit.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/device/Window.h"
-#include "engine/device/WindowLoop.h"
+#include "engine/platform/WindowLoop.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/gl/GlRenderDevice.h"
 #include "game/PlayerBot.h"
 #include "engine/core/Instance.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/SpriteAtlas.h"
-#include "engine/platform/sdl/SdlAudioOutput.h"
 #include "game/Settings.h"
 #include "platform/DeviceServices.h"
 #include "services/AudioController.h"
@@ -70,7 +70,7 @@ int RunWindowMatch(const MatchWindowOptions& o) {
     wo.width = width;
     wo.height = height;
     std::string error;
-    auto window = Engine::Window::Open(wo, &error);
+    auto window = Engine::Sdl::SdlWindow::Open(wo, &error);
     if (!window) {
         std::fprintf(stderr, "darts: cannot open the game window: %s\n", error.c_str());
         return 1;
@@ -79,7 +79,9 @@ int RunWindowMatch(const MatchWindowOptions& o) {
     Engine::RuntimeOptions ro;
     ro.screenWidth = drawable.x;
     ro.screenHeight = drawable.y;
+    ro.platform = std::make_shared<Engine::Sdl::SdlPlatform>();
     Engine::Runtime runtime(ro);
+    runtime.AttachWindow(std::move(window));
 
     std::unique_ptr<Engine::Gl::GlRenderDevice> device;
     try {
@@ -93,12 +95,7 @@ int RunWindowMatch(const MatchWindowOptions& o) {
 
     // The sound card; without one the game plays on silently.
     std::string audioError;
-    if (auto output = Engine::Audio::SdlAudioOutput::Open(runtime.Audio().Mixer(), audioError)) {
-        Engine::Log::Info("AUDIO: " + output->DriverName());
-        runtime.Audio().SetOutput(std::move(output));
-    } else {
-        Engine::Log::Warning("NO SOUND: " + audioError);
-    }
+    if (!runtime.OpenSoundDevice(audioError)) Engine::Log::Warning("NO SOUND: " + audioError);
     Darts::AudioController* audioController = Engine::Instance<Darts::AudioController>();
     Darts::PendingBannerAds banner;
     const Engine::Rx::Subscription settingsServices = Darts::Settings::SetServices(audioController, &banner);
@@ -165,19 +162,18 @@ int RunWindowMatch(const MatchWindowOptions& o) {
     Engine::WindowLoopOptions lo;
     lo.screenshotPath = o.screenshot;
     lo.screenshotAt = o.at;
-    return Engine::RunWindowLoop(runtime, *window, renderer, lo);
+    return Engine::RunWindowLoop(runtime, renderer, lo);
 }
 
 const bool registered = Darts::App::RegisterCommand(
     {"--match", "Open the game window and play one Bonus Attack match (the default)",
-     [](CLI::App& cli) {
+     [](Darts::App::CommandOptions& cli) {
          auto o = std::make_shared<MatchWindowOptions>();
-         cli.add_option("--size", o->size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
-         cli.add_option("--match-seed", o->seed, "Seed that draws the rules (default: random)")
-             ->each([o](const std::string&) { o->seedGiven = true; });
-         cli.add_flag("--autoplay", o->autoplay, "Let the bot throw the darts");
-         cli.add_option("--screenshot", o->screenshot, "Write the frame at --at seconds to this PNG and quit");
-         cli.add_option("--at", o->at, "Game time in seconds of the --screenshot frame");
+         cli.Add("--size", o->size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
+         cli.Add("--match-seed", o->seed, "Seed that draws the rules (default: random)", [o] { o->seedGiven = true; });
+         cli.AddFlag("--autoplay", o->autoplay, "Let the bot throw the darts");
+         cli.Add("--screenshot", o->screenshot, "Write the frame at --at seconds to this PNG and quit");
+         cli.Add("--at", o->at, "Game time in seconds of the --screenshot frame");
          return [o] { return RunWindowMatch(*o); };
      },
      100});

@@ -3,6 +3,7 @@
 #include "backend/RequestFrame.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/net/WebClient.h"
 
 namespace Tandrel::Tournaments {
@@ -96,7 +97,7 @@ Engine::Net::WebRequest API::CreateRequestToURLWithHash(const std::string& url, 
 }
 
 void API::Request(const std::string& url, Args args, Callback<Json> callback) {
-    Engine::Net::WebClient::Shared().Send(CreateRequestToURL(url, args),
+    Engine::Runtime::Current().Web().Send(CreateRequestToURL(url, args),
                                           [callback = std::move(callback)](Engine::Net::WebResponse response) {
                                               callback(Frame::ReadAnswer(response));
                                           });

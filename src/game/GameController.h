@@ -16,6 +16,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Instance.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/rx/Subject.h"
 #include "game/Board.h"
 #include "game/Dart.h"

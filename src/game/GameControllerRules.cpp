@@ -2,9 +2,12 @@
 // the scores and what a finished round does.
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
+#include "engine/storage/KeyValueStore.h"
 #include "game/GameController.h"
 #include "game/Fault.h"
 

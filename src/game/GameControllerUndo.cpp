@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/storage/KeyValueStore.h"
 #include "game/Fault.h"
 #include "game/GameController.h"
 

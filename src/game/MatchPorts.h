@@ -13,7 +13,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/rx/Observable.h"
 #include "game/HitInfo.h"

@@ -19,10 +19,10 @@ void Stage::Layout() {
     }
     done = true;
     const Engine::Screen& screen = Engine::Runtime::Current().GetScreen();
-    const ScreenRect whole{0, 0, static_cast<float>(screen.Width()), static_cast<float>(screen.Height())};
-    ScreenRect parent = stageParent.width > 0 && stageParent.height > 0 ? stageParent : whole;
+    const Engine::Rect whole{0, 0, static_cast<float>(screen.Width()), static_cast<float>(screen.Height())};
+    Engine::Rect parent = stageParent.width > 0 && stageParent.height > 0 ? stageParent : whole;
     panelFromScreen = !(stagePanel.width > 0 && stagePanel.height > 0);
-    ScreenRect panel = panelFromScreen ? parent : stagePanel;
+    Engine::Rect panel = panelFromScreen ? parent : stagePanel;
 
     Engine::Transform& camT = cam->transform();
     Engine::Transform& boardT = board->transform();

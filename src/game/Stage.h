@@ -6,22 +6,16 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/math/Rect.h"
 #include "engine/render/Camera.h"
 
 namespace Darts {
-
-// A screen-space rectangle in pixels, origin bottom-left.
-struct ScreenRect {
-    float x = 0, y = 0, width = 0, height = 0;
-    glm::vec2 TopLeft() const { return {x, y + height}; }
-    glm::vec2 BottomRight() const { return {x + width, y}; }
-};
 
 class Stage : public Engine::Component {
 public:
     // The stage panel of the HUD and its parent; an empty rectangle stands for
     // the whole screen (until the HUD exists, the stage is the screen).
-    ScreenRect stagePanel, stageParent;
+    Engine::Rect stagePanel, stageParent;  // pixels, origin bottom-left
     Engine::Ref<Engine::GameObject> boardTopLeft, boardBottomRight;  // world markers at the board's corners
     Engine::Ref<Engine::GameObject> board;
     Engine::Ref<Engine::GameObject> controller;  // the throwing position

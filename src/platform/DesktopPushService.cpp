@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/System.h"
 
 extern char** environ;
 
@@ -107,7 +108,7 @@ bool DesktopPushService::Open(int androidNotificationId) {
     if (it == tray.end()) return false;
     const PushNotification n = *it;
     tray.erase(it);
-    if (!n.launchUrl.empty() && !options.openLaunchUrlsInApp) Engine::Runtime::Current().App().OpenURL(n.launchUrl);
+    if (!n.launchUrl.empty() && !options.openLaunchUrlsInApp) Engine::Runtime::Current().Urls().Open(n.launchUrl);
     if (onOpened) onOpened(n);
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Log.h"
+#include "engine/core/LogFormat.h"
 #include "realtime/PacketFactory.h"
 #include "realtime/TlsStream.h"
 

@@ -6,7 +6,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 
-#include "engine/core/Log.h"
+#include "engine/core/LogFormat.h"
 #include "realtime/PacketFactory.h"
 #include "realtime/PublicKeyText.h"
 #include "realtime/SyncServerController.h"

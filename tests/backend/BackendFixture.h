@@ -10,6 +10,8 @@
 
 #include "backend/API.h"
 #include "engine/core/HeadlessRuntime.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/platform/native/NativePlatform.h"
 #include "engine/core/Log.h"
 #include "engine/net/Frames.h"
 #include "engine/net/LoopbackServer.h"
@@ -48,6 +50,7 @@ protected:
         API::Random().Reset();
         Engine::RuntimeOptions options;
         options.dataDir = dir.path.string();
+        options.platform = std::make_shared<Engine::Native::NativePlatform>();
         runtime = std::make_unique<Engine::HeadlessRuntime>(options);
         API::Init(server.Url(), GAME_ID, "en-US");
     }

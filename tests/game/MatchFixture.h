@@ -14,6 +14,7 @@
 
 #include "app/match/MatchScene.h"
 #include "engine/core/HeadlessRuntime.h"
+#include "engine/platform/native/NativePlatform.h"
 #include "game/GameController.h"
 #include "game/MatchClock.h"
 #include "game/PlayerBot.h"
@@ -152,6 +153,7 @@ inline Engine::RuntimeOptions FreshDevice() {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     o.dataDir = dir.string();
+    o.platform = std::make_shared<Engine::Native::NativePlatform>();
     return o;
 }
 

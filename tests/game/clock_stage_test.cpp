@@ -38,7 +38,7 @@ TEST_F(MatchFixture, TheClockCountsWholeSecondsDownToTheTimeOut) {
 TEST_F(MatchFixture, TheStageFitsTheBoardToTheScreen) {
     // The whole 540 x 960 screen is taller than half its height wide, so the
     // panel is narrowed to 480 pixels, centred: its right edge at pixel 510.
-    const Darts::ScreenRect panel = scene.stage->stagePanel;
+    const Engine::Rect panel = scene.stage->stagePanel;
     EXPECT_FLOAT_EQ(panel.x, 30.0f);
     EXPECT_FLOAT_EQ(panel.width, 480.0f);
     // The scene's camera shows 0.55 units above and below its centre, so pixel
@@ -95,7 +95,7 @@ TEST(StageTest, OnATallScreenTheBoardFitsTheWidth) {
     RecordingPorts ports;
     Darts::MatchScene scene = Darts::BuildMatchScene(rt, ports.Ports());
     rt.Step(1.0f / 60.0f);
-    const Darts::ScreenRect panel = scene.stage->stagePanel;
+    const Engine::Rect panel = scene.stage->stagePanel;
     EXPECT_FLOAT_EQ(panel.x, 0.0f);
     EXPECT_FLOAT_EQ(panel.width, 540.0f);
     const glm::vec3 centre = scene.board->transform().Position();

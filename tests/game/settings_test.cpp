@@ -10,6 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/HeadlessRuntime.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/platform/native/SqliteKeyValueBackend.h"
+#include "engine/platform/native/NativePlatform.h"
 #include "game/Settings.h"
 
 namespace fs = std::filesystem;
@@ -57,7 +60,8 @@ protected:
     Engine::HeadlessRuntime& Launch(const std::string& language = "English") {
         run.reset();
         run = std::make_unique<Engine::HeadlessRuntime>(
-            Engine::RuntimeOptions{(root / "data").string(), (root / "assets").string()});
+            Engine::RuntimeOptions{(root / "data").string(), (root / "assets").string(), 540, 960,
+                                   std::make_shared<Engine::Native::NativePlatform>()});
         run->App().SetSystemLanguage(language);
         Engine::Instance<Settings>();
         return *run;
@@ -65,7 +69,8 @@ protected:
     // What the store holds under "prefs", read the way a later run reads it.
     nlohmann::json StoredPrefs() { return nlohmann::json::parse(run->Store().GetString("prefs")); }
     void SeedPrefs(const std::string& text) {
-        Engine::KeyValueStore store((root / "data" / "prefs.sqlite").string());
+        Engine::KeyValueStore store(
+            std::make_unique<Engine::Native::SqliteKeyValueBackend>((root / "data" / "prefs.sqlite").string()));
         store.SetString("prefs", text);
         store.Save();
     }

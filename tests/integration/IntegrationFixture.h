@@ -13,6 +13,8 @@
 
 #include "backend/API.h"
 #include "engine/core/HeadlessRuntime.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/platform/native/NativePlatform.h"
 #include "engine/core/Log.h"
 #include "engine/net/Frames.h"
 #include "server/src/common/Clock.h"
@@ -70,6 +72,7 @@ protected:
         API::Random().Reset();
         Engine::RuntimeOptions options;
         options.dataDir = (serverDir.path / ("device-" + name)).string();
+        options.platform = std::make_shared<Engine::Native::NativePlatform>();
         runtime = std::make_unique<Engine::HeadlessRuntime>(options);
         API::Init(server->BaseUrl(), GAME_ID, "de-DE");
     }

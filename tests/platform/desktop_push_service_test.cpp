@@ -4,6 +4,7 @@
 
 #include "engine/core/HeadlessRuntime.h"
 #include "engine/core/Log.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
 #include "platform/DesktopPushService.h"
 
 using Darts::DesktopPushService;
@@ -57,7 +58,7 @@ TEST_F(DesktopPushServiceTest, ShowsThroughTheDaemonWithTextAsPlainArguments) {
     EXPECT_FALSE(push.Open(8));
     EXPECT_TRUE(push.Open(7));
     EXPECT_EQ(opened, std::vector<int>{7});
-    EXPECT_EQ(rt.App().lastOpenedUrl, "https://example.org/t");  // the system browser, not inside the game
+    EXPECT_EQ(dynamic_cast<Engine::LoggingUrlOpener&>(rt.Urls()).LastOpened(), "https://example.org/t");  // the system browser, not inside the game
     EXPECT_TRUE(push.Tray().empty());
 }
 

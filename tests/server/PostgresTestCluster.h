@@ -1,7 +1,8 @@
 #pragma once
-// The PostgreSQL cluster the server tests use in their PostgreSQL run: the one ctest started
-// for the whole run (its folder in DARTS_TEST_POSTGRES), or else one this test program
-// starts on first use and stops when it ends. Every test gets a database of its own.
+// The PostgreSQL cluster the server tests use in their PostgreSQL run, asked for by
+// DARTS_TEST_POSTGRES: the folder of the cluster ctest started for the whole run, or "own"
+// for one this test program starts on first use and stops when it ends. Every test gets a
+// database of its own.
 #include <unistd.h>
 
 #include <atomic>
@@ -21,6 +22,10 @@ public:
         return cluster;
     }
 
+    static bool Requested() {
+        const char* v = std::getenv("DARTS_TEST_POSTGRES");
+        return v && *v;
+    }
     bool Available() const { return !adminUrl.empty(); }
     // Why there is no cluster, for the skip message.
     const std::string& Why() const { return why; }
@@ -42,7 +47,8 @@ public:
 
 private:
     PostgresTestCluster() {
-        if (const char* shared = std::getenv("DARTS_TEST_POSTGRES"); shared && ReadUrl(shared)) return;
+        if (const char* shared = std::getenv("DARTS_TEST_POSTGRES"); shared && std::string(shared) != "own" && ReadUrl(shared))
+            return;
         std::string dir = (std::filesystem::temp_directory_path() / ("darts-pg-" + std::to_string(getpid()))).string();
         int rc = std::system((std::string(DARTS_PG_CLUSTER_SCRIPT) + " start " + dir + " >/dev/null").c_str());
         if (rc != 0) {

@@ -29,12 +29,9 @@ namespace ServerTests {
 
 using nlohmann::json;
 
-// The same tests run on both storages: server_tests on SQLite, server_tests_postgres on PostgreSQL.
-#ifdef DARTS_SERVER_TESTS_ON_POSTGRES
-inline constexpr bool ON_POSTGRES = true;
-#else
-inline constexpr bool ON_POSTGRES = false;
-#endif
+// The same program runs the tests on both storages: on SQLite, and on PostgreSQL when
+// DARTS_TEST_POSTGRES names a cluster (ctest's "postgres." tests; see PostgresTestCluster.h).
+inline const bool ON_POSTGRES = PostgresTestCluster::Requested();
 
 inline const std::string GAME_ID = "hqqv4vQKUfRplnbwuiWomntXGZtBiPD19Kr5SLZupoM=";
 

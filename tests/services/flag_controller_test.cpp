@@ -54,7 +54,9 @@ TEST(FlagControllerWithoutAtlas, GivesUnknownAndSaysWhy) {
     Engine::Log::SetConsole(false);
     LogLines log;
     {
-        Engine::HeadlessRuntime rt(Engine::RuntimeOptions{"", "/nonexistent-assets"});
+        Engine::RuntimeOptions options;
+        options.assetDir = "/nonexistent-assets";
+        Engine::HeadlessRuntime rt(options);
         EXPECT_EQ(FlagController::GetFlag("de"), "UNKNOWN");
     }
     Engine::Log::SetConsole(true);

@@ -123,7 +123,9 @@ protected:
     void Start(const std::string& language, const char* table = TABLE) {
         std::filesystem::create_directories(dir);
         if (table) std::ofstream(dir / "localization.tsv", std::ios::binary) << table;
-        rt = std::make_unique<Engine::HeadlessRuntime>(Engine::RuntimeOptions{dir.string(), dir.string()});
+        Engine::RuntimeOptions options;
+        options.dataDir = options.assetDir = dir.string();
+        rt = std::make_unique<Engine::HeadlessRuntime>(options);
         rt->App().SetSystemLanguage(language);
     }
     void TearDown() override {

@@ -12,6 +12,7 @@
 #include "app/match/MatchScene.h"
 #include "app/match/PendingMatchServices.h"
 #include "engine/core/HeadlessRuntime.h"
+#include "engine/platform/native/NativePlatform.h"
 #include "game/PlayerBot.h"
 
 namespace Darts {
@@ -51,6 +52,7 @@ HeadlessMatchResult RunHeadlessMatch(const HeadlessMatchOptions& options,
 
     std::optional<TempDataDir> temp;
     Engine::RuntimeOptions ro;
+    ro.platform = std::make_shared<Engine::Native::NativePlatform>();
     if (options.dataDir.empty()) {
         temp.emplace();
         ro.dataDir = temp->Path();

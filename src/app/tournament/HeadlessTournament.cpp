@@ -17,6 +17,7 @@
 #include "app/match/PendingMatchServices.h"
 #include "app/tournament/HeadlessScreens.h"
 #include "engine/core/HeadlessRuntime.h"
+#include "engine/platform/native/NativePlatform.h"
 #include "engine/net/WebClient.h"
 #include "game/PlayerBot.h"
 #include "game/Settings.h"
@@ -89,12 +90,13 @@ int RunHeadlessTournament(const HeadlessTournamentOptions& o, const std::functio
     std::optional<TempDataDir> temp;
     Engine::RuntimeOptions ro;
     ro.dataDir = o.dataDir.empty() ? temp.emplace().Path() : o.dataDir;
+    ro.platform = std::make_shared<Engine::Native::NativePlatform>();  // a real network and store
 
     int exitCode = 0;
     {
         Engine::HeadlessRuntime runtime(ro);
         const BackendChoice choice = ChooseBackend(o.backendUrl, o.caFile);
-        if (!choice.caFile.empty()) Engine::Net::WebClient::Shared().SetExtraCaFile(choice.caFile);
+        if (!choice.caFile.empty()) runtime.Web().SetExtraCaFile(choice.caFile);
         std::unique_ptr<IBackendLocator> backend;
         if (choice.url) {
             backend = std::make_unique<FixedBackend>(*choice.url);

@@ -7,6 +7,7 @@
 
 #include "game/Board.h"
 #include "app/visuals/MeshBuilder.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Font.h"
 #include "engine/render/Texture.h"
 #include "rules/BoardTarget.h"
@@ -108,7 +109,7 @@ BoardMeshes BuildBoardMeshes(const BoardGeometry& g) {
     }
 
     out.numbers = std::make_shared<Engine::Mesh>();
-    if (Engine::Font* font = Engine::Fonts::Get("display")) {
+    if (Engine::Font* font = Engine::Runtime::Current().GetFonts().Get("display")) {
         out.numbersTexture = font->TextureName();
         MeshBuilder b(*out.numbers);
         const float radius = (g.radius2.y + g.edge - 0.0085f) * 0.5f;

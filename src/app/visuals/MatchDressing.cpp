@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Effects.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 #include "game/Board.h"
@@ -97,7 +98,7 @@ void DressBoard(Engine::GameObject& board) {
     if (auto* label = Child(board, SceneNames::FIELD_SCORE).GetComponent<Engine::TextMesh>()) {
         label->font = "display";
         label->sortingOrder = 10;
-        if (Engine::Font* font = Engine::Fonts::Get(label->font)) {
+        if (Engine::Font* font = Engine::Runtime::Current().GetFonts().Get(label->font)) {
             // The label's colour is its own; its material only brings the glyphs.
             Engine::Material& m = label->HasMaterial() ? *label->SharedMaterial() : label->GetMaterial();
             m.SetTexture("_MainTex", font->TextureName());

@@ -43,6 +43,8 @@ public:
         Attach(std::move(owned));
         return ref;
     }
+    // Component pointers are owned by their object and valid until it is torn down;
+    // keep one across frames in a Ref.
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
@@ -65,7 +67,7 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-    // Child by name or '/'-separated path.
+    // Child by name or '/'-separated path; null when there is none. Owned by the scene.
     GameObject* FindChild(std::string_view path) const;
 
 private:

@@ -52,6 +52,7 @@ private:
 // The registered instance of T; else one found in the scene; else one built
 // from the template named after the class; else a bare object named after the
 // class carrying T. Logs which of these happened; null only if all failed.
+// The instance is owned by the scene and lives until the runtime quits. Main thread only.
 template <class T>
 T* Instance() {
     Runtime& rt = Runtime::Current();

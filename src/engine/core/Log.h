@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include <fmt/format.h>
-
 #include "engine/rx/Subscription.h"
 
 namespace Engine::Log {
@@ -16,13 +14,6 @@ enum class Level { Info, Warning, Error };
 void Info(std::string_view line);
 void Warning(std::string_view line);
 void Error(std::string_view line);
-
-template <class... A>
-void Infof(fmt::format_string<A...> f, A&&... a) { Info(fmt::format(f, std::forward<A>(a)...)); }
-template <class... A>
-void Warningf(fmt::format_string<A...> f, A&&... a) { Warning(fmt::format(f, std::forward<A>(a)...)); }
-template <class... A>
-void Errorf(fmt::format_string<A...> f, A&&... a) { Error(fmt::format(f, std::forward<A>(a)...)); }
 
 // Start-up restricts the log to errors (release builds stay quiet).
 void SetErrorsOnly(bool errorsOnly);

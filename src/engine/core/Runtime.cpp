@@ -3,6 +3,11 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/net/WebClient.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/render/Font.h"
+#include "engine/storage/KeyValueStore.h"
 
 namespace Engine {
 
@@ -11,7 +16,15 @@ Runtime* g_current = nullptr;
 }
 
 Runtime::Runtime(RuntimeOptions options)
-    : resources_(options.assetDir.empty() ? Resources::DefaultAssetDir() : options.assetDir) {
+    : platform_(options.platform ? options.platform : std::make_shared<HeadlessPlatform>()),
+      wallClock_(platform_->CreateClock()),
+      urls_(platform_->CreateUrlOpener()),
+      clipboard_(platform_->CreateClipboard()),
+      fontRasterizer_(platform_->CreateFontRasterizer()),
+      fonts_(std::make_unique<Fonts>(*fontRasterizer_)),
+      images_(platform_->CreateImageCodec()),
+      resources_(options.assetDir.empty() ? Resources::DefaultAssetDir() : options.assetDir),
+      web_(std::make_unique<Net::WebClient>(platform_->CreateHttpTransport())) {
     previous_ = g_current;
     g_current = this;
     screen_.SetSize(options.screenWidth, options.screenHeight);
@@ -21,7 +34,8 @@ Runtime::Runtime(RuntimeOptions options)
         data = env && *env ? env : DefaultDataPath();
     }
     app_.SetPersistentDataPath(data);
-    app_.SetSystemLanguage(SystemLanguageFromEnvironment());
+    if (const std::string locale = platform_->CreateLocale()->Preferred(); !locale.empty())
+        app_.SetSystemLanguage(LanguageFromLocale(locale));
 }
 
 Runtime::~Runtime() {
@@ -41,13 +55,23 @@ Runtime& Runtime::Current() {
 Runtime* Runtime::TryCurrent() { return g_current; }
 
 KeyValueStore& Runtime::Store() {
-    if (!store_) store_ = std::make_unique<KeyValueStore>(app_.PersistentDataPath() + "/prefs.sqlite");
+    if (!store_)
+        store_ = std::make_unique<KeyValueStore>(platform_->OpenKeyValueBackend(app_.PersistentDataPath() + "/prefs.sqlite"));
     return *store_;
 }
+
+void Runtime::AttachWindow(std::unique_ptr<Window> window) { window_ = std::move(window); }
 
 Audio::AudioSystem& Runtime::Audio() {
     if (!audio_) audio_ = std::make_unique<Audio::AudioSystem>(resources_.Directory());
     return *audio_;
+}
+
+bool Runtime::OpenSoundDevice(std::string& error) {
+    auto output = platform_->OpenAudioOutput(Audio().Mixer(), error);
+    if (!output) return false;
+    audio_->SetOutput(std::move(output));
+    return true;
 }
 
 void Runtime::Frame(float realDelta) {
@@ -70,7 +94,13 @@ void Runtime::Frame(float realDelta) {
     scene_.RunLateUpdate();
     if (!hooks_.empty()) {
         auto hooks = hooks_;
-        for (auto& h : hooks) h.second();
+        for (auto& h : hooks) {
+            try {
+                h.second();
+            } catch (const std::exception& e) {
+                Log::Error(std::string("FRAME HOOK FAILED: ") + e.what());
+            }
+        }
     }
     scene_.FlushDestroyed();
     if (audio_) audio_->Pump(clock_.unscaledDeltaTime);

@@ -1,6 +1,10 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/core/Log.h"
 
 namespace Engine {
 
@@ -140,25 +144,32 @@ std::size_t Scene::ObjectCount() const {
 }
 
 template <class F>
-void Scene::ForEachLive(F f) {
+void Scene::ForEachLive(const char* phase, F f) {
     // Components added during the pass wait for the next frame.
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
         if (c->destroyed_ || c->tornDown_ || c->owner_->destroyed_) continue;
         if (!c->enabled_ || !c->enabledCalled_) continue;
-        f(*c);
+        // One broken component must not stop the frame for all the others.
+        try {
+            f(*c);
+        } catch (const std::exception& e) {
+            Log::Error(std::string(phase) + " FAILED: " + c->owner_->Name() + " (" + e.what() + ")");
+        } catch (...) {
+            Log::Error(std::string(phase) + " FAILED: " + c->owner_->Name() + " (unknown exception)");
+        }
     }
 }
 
 void Scene::RunFixedUpdate() {
-    ForEachLive([](Component& c) {
+    ForEachLive("FIXED UPDATE", [](Component& c) {
         if (c.started_) c.FixedUpdate();
     });
 }
 
 void Scene::RunUpdate() {
-    ForEachLive([](Component& c) {
+    ForEachLive("UPDATE", [](Component& c) {
         if (!c.started_) {
             c.started_ = true;
             c.Start();
@@ -169,7 +180,7 @@ void Scene::RunUpdate() {
 }
 
 void Scene::RunLateUpdate() {
-    ForEachLive([](Component& c) {
+    ForEachLive("LATE UPDATE", [](Component& c) {
         if (c.started_) c.LateUpdate();
     });
 }

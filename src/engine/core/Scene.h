@@ -66,7 +66,7 @@ private:
     void Register(Component* component);
     void TearDown(GameObject& object);
     template <class F>
-    void ForEachLive(F f);
+    void ForEachLive(const char* phase, F f);
 
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<Component*> components_;

@@ -53,7 +53,10 @@ public:
     // Points +z at `worldTarget`.
     void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
 
+    // Transforms belong to their objects; these pointers are borrowed and valid
+    // while the objects live (a Ref to the object survives its destruction).
     Transform* Parent() const { return parent_; }
+    // `parent` null: the object becomes a root.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int ChildCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const;

@@ -3,18 +3,8 @@
 #include <cstdlib>
 #include <map>
 
-#include "engine/core/Log.h"
 
 namespace Engine {
-
-void Application::OpenURL(const std::string& url) {
-    lastOpenedUrl = url;
-    if (urlOpener) {
-        urlOpener(url);
-    } else {
-        Log::Info("OPEN URL: " + url);
-    }
-}
 
 std::string LanguageFromLocale(const std::string& posixLocale) {
     static const std::map<std::string, std::string> names = {

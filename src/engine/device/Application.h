@@ -1,14 +1,14 @@
 #pragma once
 // What the app knows about itself and the device: frame-rate target, data
-// folder, language, quitting.
-#include <functional>
+// folder, language, quitting. Plain data; the platform's services (opening a
+// URL, the clipboard, ...) come from the Runtime.
 #include <string>
 
 namespace Engine {
 
 class Application {
 public:
-    int targetFrameRate = 60;
+    int targetFrameRate = 60;  // frames per second
     int vSyncCount = 1;  // display refreshes per frame; 0 = no vertical sync
 
     // English name of the device language ("English", "German", "Dutch", ...).
@@ -21,11 +21,6 @@ public:
     bool IsQuitting() const { return quitting_; }
     void RequestQuit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
-
-    // Opens a web address in the system browser; the window build sets the opener.
-    void OpenURL(const std::string& url);
-    std::function<void(const std::string&)> urlOpener;
-    std::string lastOpenedUrl;
 
 private:
     friend class Runtime;

@@ -1,13 +1,8 @@
 #pragma once
 // The drawable area in pixels and the part of it that is safe from notches.
-#include <glm/glm.hpp>
+#include "engine/math/Rect.h"
 
 namespace Engine {
-
-struct Rect {
-    float x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const Rect&) const = default;
-};
 
 class Screen {
 public:

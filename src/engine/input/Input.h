@@ -20,6 +20,7 @@ public:
     // Called by the runtime at the start of each frame.
     void BeginFrame();
 
+    // This frame's state; positions in screen pixels, origin bottom-left.
     bool PointerDown() const { return down_; }
     bool PointerUp() const { return up_; }
     bool PointerHeld() const { return held_; }

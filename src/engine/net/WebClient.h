@@ -1,8 +1,8 @@
 #pragma once
-// Web requests that never block the frame. Transfers run inside libcurl's
-// multi interface; the running runtime's frame loop moves them on once per
-// frame, so every completion is delivered on the main thread, in a frame
-// after the one that started the request. Several requests may be in flight.
+// Web requests that never block the frame. The platform's transport moves
+// them; the running runtime's frame loop polls it once per frame, so every
+// completion is delivered on the main thread, in a frame after the one that
+// started the request. Several requests may be in flight.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -11,23 +11,25 @@
 #include "engine/net/WebRequest.h"
 #include "engine/rx/Subscription.h"
 
+namespace Engine {
+class HttpTransport;
+}
+
 namespace Engine::Net {
 
 class WebClient {
 public:
     using Callback = std::function<void(WebResponse)>;
 
-    // The process's client, driven by the frames of whichever runtime is running.
-    static WebClient& Shared();
-
-    WebClient();
+    // Sends through `transport` (owned from here on).
+    explicit WebClient(std::unique_ptr<HttpTransport> transport);
     ~WebClient();
     WebClient(const WebClient&) = delete;
     WebClient& operator=(const WebClient&) = delete;
 
     // Starts `request` (main thread). `done` is called exactly once, on the
     // main thread, unless the runtime that drives the client goes away first.
-    // Certificates of HTTPS servers are always verified.
+    // An exception thrown by `done` is logged and goes no further.
     void Send(WebRequest request, Callback done);
 
     // Trusts the certificates of a PEM file in addition to the system's (a
@@ -42,12 +44,11 @@ public:
     void Poll();
 
 private:
-    struct Impl;
     struct Driver;
     void EnsureDriven();
     void AbandonAll();
 
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<HttpTransport> transport_;
     Driver* driver_ = nullptr;  // owned by the frame routine's closure; null once it is gone
     Rx::Subscription routine_;
 };

@@ -7,14 +7,15 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/render/Camera.h"
+#include "engine/core/Component.h"
+#include "engine/math/Ray.h"
 
 namespace Engine {
 
 struct RaycastHit {
     glm::vec3 point{0.0f};
     float distance = 0;  // world units along the ray
-    class Collider* collider = nullptr;
+    class Collider* collider = nullptr;  // owned by its object; valid during the frame of the cast
 };
 
 class Collider : public Component {

@@ -4,26 +4,22 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/math/Ray.h"
 
 namespace Engine {
-
-struct Ray {
-    glm::vec3 origin{0.0f};
-    glm::vec3 direction{0, 0, 1};
-    glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
-};
 
 class Camera : public Cloneable<Camera> {
 public:
     bool orthographic = false;
     float orthographicSize = 5.0f;  // half the visible height in world units
     float fieldOfView = 60.0f;      // vertical, degrees
-    float nearClip = 0.01f;
+    float nearClip = 0.01f;  // world units
     float farClip = 100.0f;
     glm::vec4 backgroundColor{0, 0, 0, 1};
     bool isMain = true;
 
     // The first active main camera, else any active camera; null when there is none.
+    // Owned by its object: do not keep it past the frame (use a Ref).
     static Camera* Main();
 
     float Aspect() const;

@@ -22,13 +22,13 @@ public:
 
     struct Point {
         glm::vec3 position;
-        double born;
+        double born;  // game time in seconds
     };
     bool emitting = true;
-    float time = 0.25f;
-    float startWidth = 0.02f;
+    float time = 0.25f;  // seconds a point stays in the trail
+    float startWidth = 0.02f;  // world units
     float endWidth = 0.0f;
-    float minVertexDistance = 0.005f;
+    float minVertexDistance = 0.005f;  // world units the object moves before a new point
     glm::vec4 startColor{1, 1, 1, 0.8f};
     glm::vec4 endColor{1, 1, 1, 0.0f};
     // Extra width factor at a world point (a dart that fakes depth by its scale
@@ -53,15 +53,15 @@ public:
     struct Particle {
         glm::vec3 position;
         glm::vec3 velocity;
-        float age;
-        float lifetime;
-        float size;
+        float age;       // seconds
+        float lifetime;  // seconds
+        float size;      // world units
     };
     int burstCount = 40;
-    float speedMin = 0.3f, speedMax = 1.2f;
-    float lifetimeMin = 0.4f, lifetimeMax = 0.9f;
-    float sizeMin = 0.006f, sizeMax = 0.016f;
-    float gravity = 1.5f;
+    float speedMin = 0.3f, speedMax = 1.2f;        // world units per second
+    float lifetimeMin = 0.4f, lifetimeMax = 0.9f;  // seconds
+    float sizeMin = 0.006f, sizeMax = 0.016f;      // world units
+    float gravity = 1.5f;                          // world units per second squared, downwards
     // Particles start anywhere in this box around the object (0: at its position).
     glm::vec3 emitBox{0.0f};
     glm::vec4 startColor{1.0f, 0.85f, 0.3f, 1.0f};

@@ -1,28 +1,18 @@
 #include "engine/render/Font.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include "engine/core/Log.h"
+#include "engine/platform/FontRasterizer.h"
 
 namespace Engine {
 
 namespace {
 constexpr int ATLAS_SIZE = 1024;
 constexpr int PAD = 2;
-
-bool EnsureTtf() {
-    static bool ok = [] {
-        if (TTF_WasInit() || TTF_Init() == 0) return true;
-        Log::Error(std::string("FONT SYSTEM INIT FAILED: ") + TTF_GetError());
-        return false;
-    }();
-    return ok;
-}
 }  // namespace
 
 std::u32string DecodeUtf8(std::string_view s) {
@@ -53,25 +43,24 @@ std::u32string DecodeUtf8(std::string_view s) {
     return out;
 }
 
-std::unique_ptr<Font> Font::Load(const std::string& name, const std::string& path, int pixelSize) {
-    if (!EnsureTtf()) return nullptr;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
-    if (!f) {
-        Log::Error("FONT LOAD FAILED: " + path + " (" + TTF_GetError() + ")");
+std::unique_ptr<Font> Font::Load(const std::string& name, const std::string& path, int pixelSize,
+                                 FontRasterizer& rasterizer) {
+    std::string error;
+    std::unique_ptr<FontFace> face = rasterizer.Open(path, pixelSize, &error);
+    if (!face) {
+        Log::Error("FONT LOAD FAILED: " + path + " (" + error + ")");
         return nullptr;
     }
     std::unique_ptr<Font> font(new Font());
     font->name_ = name;
     font->textureName_ = "font:" + name;
-    font->ttf_ = f;
     font->pixelSize_ = pixelSize;
-    font->ascent_ = static_cast<float>(TTF_FontAscent(f));
-    font->descent_ = static_cast<float>(TTF_FontDescent(f));
-    font->lineHeight_ = static_cast<float>(TTF_FontLineSkip(f));
-    int minx, maxx, miny, maxy, adv;
-    font->capHeight_ = TTF_GlyphMetrics32(f, 'H', &minx, &maxx, &miny, &maxy, &adv) == 0
-                           ? static_cast<float>(maxy)
-                           : font->ascent_ * 0.7f;
+    font->ascent_ = static_cast<float>(face->Ascent());
+    font->descent_ = static_cast<float>(face->Descent());
+    font->lineHeight_ = static_cast<float>(face->LineSkip());
+    const auto h = face->Metrics('H');
+    font->capHeight_ = h ? static_cast<float>(h->maxY) : font->ascent_ * 0.7f;
+    font->face_ = std::move(face);
     font->atlas_ = std::make_shared<Texture>();
     font->atlas_->Resize(ATLAS_SIZE, ATLAS_SIZE);
     for (std::size_t i = 0; i < font->atlas_->pixels.size(); i += 4) {
@@ -82,56 +71,48 @@ std::unique_ptr<Font> Font::Load(const std::string& name, const std::string& pat
     return font;
 }
 
-Font::~Font() {
-    if (ttf_ && TTF_WasInit()) TTF_CloseFont(static_cast<TTF_Font*>(ttf_));
-}
+Font::~Font() = default;
 
 const Font::Glyph& Font::GetGlyph(char32_t c) {
     if (auto it = glyphs_.find(c); it != glyphs_.end()) return it->second;
     Glyph& g = glyphs_[c];
-    auto* f = static_cast<TTF_Font*>(ttf_);
-    int minx, maxx, miny, maxy, adv;
-    if (TTF_GlyphIsProvided32(f, c) == 0 || TTF_GlyphMetrics32(f, c, &minx, &maxx, &miny, &maxy, &adv) != 0) {
+    const auto metrics = face_->Metrics(c);
+    if (!metrics) {
         if (c != U'?') g = GetGlyph(U'?');
         return g;
     }
-    g.advance = static_cast<float>(adv);
+    g.advance = static_cast<float>(metrics->advance);
     if (c == U' ') {
         g.present = true;
         return g;
     }
-    SDL_Surface* s = TTF_RenderGlyph32_Blended(f, c, SDL_Color{255, 255, 255, 255});
-    if (!s) return g;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    if (!rgba) return g;
-    if (shelfX_ + rgba->w + PAD > ATLAS_SIZE) {
+    const auto bitmap = face_->Render(c);
+    if (!bitmap) return g;
+    if (shelfX_ + bitmap->width + PAD > ATLAS_SIZE) {
         shelfX_ = 0;
         shelfY_ += shelfHeight_ + PAD;
         shelfHeight_ = 0;
     }
-    if (shelfY_ + rgba->h + PAD > ATLAS_SIZE) {
+    if (shelfY_ + bitmap->height + PAD > ATLAS_SIZE) {
         Log::Warning("FONT ATLAS FULL: " + name_);
-        SDL_FreeSurface(rgba);
         return g;
     }
     // The atlas is stored bottom row first; glyph rows arrive top first.
     const int x0 = shelfX_ + PAD, yTop = ATLAS_SIZE - 1 - (shelfY_ + PAD);
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* src = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+    for (int y = 0; y < bitmap->height; ++y) {
+        const std::uint8_t* src = bitmap->coverage.data() + static_cast<std::size_t>(y) * bitmap->width;
         std::uint8_t* dst = atlas_->At(x0, yTop - y);
-        for (int x = 0; x < rgba->w; ++x) dst[x * 4 + 3] = src[x * 4 + 3];
+        for (int x = 0; x < bitmap->width; ++x) dst[x * 4 + 3] = src[x];
     }
     g.present = true;
-    g.w = rgba->w;
-    g.h = rgba->h;
-    g.uv0 = {static_cast<float>(x0) / ATLAS_SIZE, static_cast<float>(yTop + 1 - rgba->h) / ATLAS_SIZE};
-    g.uv1 = {static_cast<float>(x0 + rgba->w) / ATLAS_SIZE, static_cast<float>(yTop + 1) / ATLAS_SIZE};
+    g.w = bitmap->width;
+    g.h = bitmap->height;
+    g.uv0 = {static_cast<float>(x0) / ATLAS_SIZE, static_cast<float>(yTop + 1 - bitmap->height) / ATLAS_SIZE};
+    g.uv1 = {static_cast<float>(x0 + bitmap->width) / ATLAS_SIZE, static_cast<float>(yTop + 1) / ATLAS_SIZE};
     // The rendered cell starts at the pen unless the glyph reaches left of it.
-    g.offsetX = minx < 0 ? static_cast<float>(minx) : 0.0f;
-    shelfX_ += rgba->w + PAD;
-    shelfHeight_ = std::max(shelfHeight_, rgba->h);
-    SDL_FreeSurface(rgba);
+    g.offsetX = metrics->minX < 0 ? static_cast<float>(metrics->minX) : 0.0f;
+    shelfX_ += bitmap->width + PAD;
+    shelfHeight_ = std::max(shelfHeight_, bitmap->height);
     atlas_->Touch();
     return g;
 }
@@ -156,9 +137,12 @@ float Font::Measure(std::string_view utf8) {
     return pen;
 }
 
+Fonts::Fonts(FontRasterizer& rasterizer) : rasterizer_(rasterizer) {}
+
+Fonts::~Fonts() = default;
+
 Font* Fonts::Get(const std::string& name) {
-    static std::map<std::string, std::unique_ptr<Font>> loaded;
-    if (auto it = loaded.find(name); it != loaded.end()) return it->second.get();
+    if (auto it = loaded_.find(name); it != loaded_.end()) return it->second.get();
     struct Face {
         const char* role;
         const char* file;
@@ -179,14 +163,14 @@ Font* Fonts::Get(const std::string& name) {
         for (const auto& d : dirs) {
             const std::string path = d + "/" + face.file;
             if (!std::filesystem::exists(path)) continue;
-            auto font = Font::Load(name, path, face.size);
+            auto font = Font::Load(name, path, face.size, rasterizer_);
             Font* raw = font.get();
-            loaded[name] = std::move(font);
+            loaded_[name] = std::move(font);
             return raw;
         }
         Log::Error(std::string("FONT NOT FOUND: ") + face.file);
     }
-    loaded[name] = nullptr;
+    loaded_[name] = nullptr;
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 // Glyphs of one typeface rasterised once into a texture atlas (white with
 // coverage in alpha). Glyphs are added on first use and never move, so text
 // laid out earlier stays valid. Works without a display or GPU.
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@
 
 namespace Engine {
 
+class FontFace;
+class FontRasterizer;
+
 struct TextQuad {
     glm::vec2 p0, p1;    // in font pixels: x from the pen start, y up from the baseline
     glm::vec2 uv0, uv1;  // atlas coordinates of p0 and p1
@@ -21,8 +25,10 @@ struct TextQuad {
 
 class Font {
 public:
+    // Rasterises through `rasterizer`, which only has to live during the call.
     // Null (with a logged error) when the file cannot be opened.
-    static std::unique_ptr<Font> Load(const std::string& name, const std::string& path, int pixelSize);
+    static std::unique_ptr<Font> Load(const std::string& name, const std::string& path, int pixelSize,
+                                      FontRasterizer& rasterizer);
     ~Font();
 
     const std::string& Name() const { return name_; }
@@ -52,7 +58,7 @@ private:
     const Glyph& GetGlyph(char32_t c);
 
     std::string name_, textureName_;
-    void* ttf_ = nullptr;  // TTF_Font
+    std::unique_ptr<FontFace> face_;
     int pixelSize_ = 0;
     float ascent_ = 0, descent_ = 0, lineHeight_ = 0, capHeight_ = 0;
     std::shared_ptr<Texture> atlas_;
@@ -62,10 +68,22 @@ private:
 
 // The game's typefaces by role: "display" (Bebas Neue), "text" (Roboto),
 // "text-bold" (Roboto Bold). Looked up in $DARTS_FONT_DIR first, then in the
-// system font folders.
+// system font folders. One per runtime (Runtime::GetFonts); main thread only.
 class Fonts {
 public:
-    static Font* Get(const std::string& name);
+    // `rasterizer` is borrowed and must outlive this object (the runtime owns both).
+    explicit Fonts(FontRasterizer& rasterizer);
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+
+    // Loaded on first use; null (logged once) when the face is missing or cannot be read.
+    // The font lives as long as this object.
+    Font* Get(const std::string& name);
+
+private:
+    FontRasterizer& rasterizer_;
+    std::map<std::string, std::unique_ptr<Font>> loaded_;
 };
 
 // Splits UTF-8 into code points; bad bytes become U+FFFD.

@@ -39,8 +39,9 @@ void PushQuad(Mesh& m, const glm::vec3 (&p)[4], const glm::vec2 (&uv)[4], const 
 }
 }  // namespace
 
-FrameBuilder::FrameBuilder()
-    : defaultMaterial_(std::make_shared<Material>("Lit", "default")),
+FrameBuilder::FrameBuilder(Fonts& fonts)
+    : fonts_(fonts),
+      defaultMaterial_(std::make_shared<Material>("Lit", "default")),
       trailMaterial_(MakeEffectMaterial("white", false)),
       particleMaterial_(MakeEffectMaterial("particle", true)) {}
 
@@ -146,7 +147,7 @@ void FrameBuilder::AddParticles(RenderFrame& frame, ParticleEmitter& emitter) {
 
 void FrameBuilder::AddText(RenderFrame& frame, TextMesh& text) {
     if (text.text.empty()) return;
-    Font* font = Fonts::Get(text.font);
+    Font* font = fonts_.Get(text.font);
     if (!font) return;
     static thread_local std::vector<TextQuad> quads;
     quads.clear();

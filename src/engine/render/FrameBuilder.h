@@ -12,6 +12,7 @@
 namespace Engine {
 
 class Camera;
+class Fonts;
 class Scene;
 class TrailRenderer;
 class ParticleEmitter;
@@ -19,9 +20,12 @@ class TextMesh;
 
 class FrameBuilder {
 public:
-    FrameBuilder();
+    // `fonts` is borrowed and must outlive the builder (the runtime owns it).
+    explicit FrameBuilder(Fonts& fonts);
     // Meshes made for this frame (trails, particles, texts) stay owned by the
-    // builder and valid until its next Build.
+    // builder and valid until its next Build. `camera` is borrowed for the call
+    // (null: nothing 3D is drawn); `width` and `height` in pixels; `time` in
+    // seconds of game time.
     void Build(Scene& scene, const Camera* camera, int width, int height, double time, RenderFrame& frame);
 
 private:
@@ -33,6 +37,7 @@ private:
     void AddText(RenderFrame& frame, TextMesh& text);
     const Material& TextMaterial(const std::string& textureName);
 
+    Fonts& fonts_;
     std::vector<std::unique_ptr<Mesh>> pool_;
     std::size_t used_ = 0;
     std::vector<int> sortingOrders_;

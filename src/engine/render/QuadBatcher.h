@@ -10,7 +10,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/device/Screen.h"
+#include "engine/math/Rect.h"
 
 namespace Engine {
 
@@ -56,13 +56,15 @@ public:
     // Same, with the texture window of `style.uvRect` spread over the corners.
     void Quad(const glm::vec2 (&corners)[4], const std::string& texture, const QuadStyle& style);
 
+    // Rectangles, radii, outlines and softness in pixels, origin bottom-left.
     void Solid(const Rect& r, const glm::vec4& color);
     // uvRect: (u0, v0, u1, v1) of the texture, v up.
     void Textured(const Rect& r, const std::string& texture, const glm::vec4& color,
                   const glm::vec4& uvRect = {0, 0, 1, 1});
     void RoundedRect(const Rect& r, float radius, const glm::vec4& color, float outline = 0, float softness = 0);
     void Gradient(const Rect& r, const glm::vec4& from, const glm::vec4& to, bool vertical = true, float radius = 0);
-    // One line of text with its baseline at `pos.y`; `size` is the em size in pixels. Returns the width.
+    // One line of text with its baseline at `pos.y`; `size` is the em size in pixels. Returns the width
+    // in pixels. `font` is only used during the call.
     float Text(Font& font, std::string_view text, glm::vec2 pos, float size, const glm::vec4& color,
                TextAlign align = TextAlign::Left);
 

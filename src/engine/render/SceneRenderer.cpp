@@ -7,7 +7,8 @@
 
 namespace Engine {
 
-SceneRenderer::SceneRenderer(Runtime& runtime, RenderDevice& device) : runtime_(runtime), device_(device) {
+SceneRenderer::SceneRenderer(Runtime& runtime, RenderDevice& device)
+    : runtime_(runtime), device_(device), builder_(runtime.GetFonts()) {
     hook_ = runtime_.AddFrameHook([this] { RenderNow(); });
 }
 

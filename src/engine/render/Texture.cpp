@@ -2,12 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include "engine/core/Log.h"
 
 namespace Engine {
 
@@ -54,43 +49,6 @@ std::shared_ptr<Texture> Textures::Find(const std::string& name) {
 
 void Textures::Register(const std::string& name, std::shared_ptr<Texture> texture) {
     Table()[name] = std::move(texture);
-}
-
-std::shared_ptr<Texture> Textures::LoadFile(const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        Log::Error("TEXTURE LOAD FAILED: " + path + " (" + IMG_GetError() + ")");
-        return nullptr;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        Log::Error("TEXTURE CONVERT FAILED: " + path);
-        return nullptr;
-    }
-    auto t = std::make_shared<Texture>();
-    t->Resize(rgba->w, rgba->h);
-    // Images are stored top row first; textures bottom row first.
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(t->At(0, rgba->h - 1 - y), static_cast<std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    static_cast<std::size_t>(rgba->w) * 4);
-    SDL_FreeSurface(rgba);
-    return t;
-}
-
-bool Textures::SavePng(const Texture& t, const std::string& path) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, t.width, t.height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return false;
-    for (int y = 0; y < t.height; ++y) {
-        auto* dst = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch;
-        std::memcpy(dst, &t.pixels[(static_cast<std::size_t>(t.height - 1 - y) * t.width) * 4],
-                    static_cast<std::size_t>(t.width) * 4);
-        for (int x = 0; x < t.width; ++x) dst[x * 4 + 3] = 255;
-    }
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) Log::Error("SCREENSHOT WRITE FAILED: " + path + " (" + IMG_GetError() + ")");
-    SDL_FreeSurface(s);
-    return ok;
 }
 
 }  // namespace Engine

@@ -36,11 +36,8 @@ class Textures {
 public:
     static std::shared_ptr<Texture> Find(const std::string& name);
     static void Register(const std::string& name, std::shared_ptr<Texture> texture);
-    // Decodes a PNG or JPEG file; null (and a logged error) when it cannot be read.
-    static std::shared_ptr<Texture> LoadFile(const std::string& path);
-    // Writes the image as a PNG (opaque); false (and a logged error) on failure.
-    static bool SavePng(const Texture& texture, const std::string& path);
-    // A texture of size x size whose alpha falls off from the centre like exp(-k r^2).
+    // A texture of size x size pixels whose alpha falls off from the centre like
+    // exp(-falloff r^2), r = 1 at the edge.
     static std::shared_ptr<Texture> MakeRadial(int size, glm::vec3 rgb, float falloff);
 
 private:

@@ -15,6 +15,7 @@ namespace Engine::Rx {
 
 class Scheduler {
 public:
+    // `clock` is borrowed and must outlive the scheduler (both belong to one runtime).
     explicit Scheduler(const Clock& clock) : clock_(clock) {}
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -23,7 +24,7 @@ public:
     Observable<Unit> Timer(float seconds);
     // Like Timer, but counts real time, so it runs while the game is paused.
     Observable<Unit> TimerUnscaled(float seconds);
-    // 0, 1, 2, ... every `period` seconds of game time.
+    // 0, 1, 2, ... every `period` seconds of game time. Everything here but Post: main thread only.
     Observable<std::int64_t> Interval(float period);
     // The frame number once per frame, after the components' updates.
     Observable<std::uint64_t> EveryUpdate();
@@ -31,7 +32,7 @@ public:
     Observable<std::uint64_t> EveryFixedUpdate();
 
     // A routine called once per frame, from the frame after it was started, with
-    // the frame's scaled time; it ends when it returns false or is disposed.
+    // the frame's scaled delta in seconds; it ends when it returns false or is disposed.
     Subscription RunEveryFrame(std::function<bool(float dt)> step);
 
     // Thread-safe: `work` runs on the main thread at the start of the next frame.
@@ -46,7 +47,7 @@ public:
     const Clock& GetClock() const { return clock_; }
 
 private:
-    // One value once the clock at `clockTime` has advanced `seconds`.
+    // One value once the clock at `clockTime` (a field of clock_, borrowed) has advanced `seconds`.
     Observable<Unit> OneShot(const double* clockTime, float seconds);
 
     struct Routine {

@@ -1,31 +1,23 @@
 #pragma once
 // The device's persistent key-value store: ints, floats and texts by key.
-// Reads and writes work on memory; Save writes every change since the last
-// save in one SQLite transaction and waits until it is on disk. A crash loses
-// at most the unsaved changes and never leaves a half-written value.
-#include <cstdint>
+// Reads and writes work on memory; Save hands every change since the last
+// save to the platform's backend in one transaction and waits until it is
+// stored. A crash loses at most the unsaved changes and never leaves a
+// half-written value.
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
-#include <variant>
 
-struct sqlite3;
+#include "engine/platform/KeyValueBackend.h"
 
 namespace Engine {
 
-class StorageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 class KeyValueStore {
 public:
-    // Opens (or creates, mode 0600) the store at `filePath`; its folder is created.
-    // Throws StorageError with the reason when the file cannot be used.
-    explicit KeyValueStore(const std::string& filePath);
+    // Reads every value from `backend` (owned from here on). Throws StorageError
+    // with the reason when the backend cannot be read.
+    explicit KeyValueStore(std::unique_ptr<KeyValueBackend> backend);
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
@@ -42,20 +34,16 @@ public:
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
 
-    // Writes the changes durably. Throws StorageError if the disk refuses them;
+    // Writes the changes durably. Throws StorageError if the backend refuses them;
     // the changes then stay pending for the next Save.
     void Save();
     bool HasUnsavedChanges() const { return !dirty_.empty(); }
-    const std::string& Path() const { return path_; }
+    // Where the values live, for messages.
+    std::string Describe() const;
 
 private:
-    using Value = std::variant<std::int64_t, double, std::string>;
-    void Load();
-    void Exec(const char* sql);
-
-    std::string path_;
-    sqlite3* db_ = nullptr;
-    std::map<std::string, Value> values_;
+    std::unique_ptr<KeyValueBackend> backend_;
+    std::map<std::string, StoredValue> values_;
     std::set<std::string> dirty_;  // keys set or deleted since the last save
 };
 

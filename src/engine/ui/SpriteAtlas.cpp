@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/ImageCodec.h"
 #include "engine/render/Texture.h"
 
 namespace Engine::Ui {
@@ -93,8 +95,13 @@ std::unique_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& dir, const std
         Log::Error("SPRITE ATLAS INVALID: " + jsonPath + " (" + error + ")");
         return nullptr;
     }
-    auto image = Textures::LoadFile(pngPath);
-    if (!image) return nullptr;
+    Runtime* runtime = Runtime::TryCurrent();
+    auto image = std::make_shared<Texture>();
+    std::string decodeError = "no runtime to decode it";
+    if (!runtime || !runtime->Images().Decode(pngPath, *image, &decodeError)) {
+        Log::Error("TEXTURE LOAD FAILED: " + pngPath + " (" + decodeError + ")");
+        return nullptr;
+    }
     image->mipmaps = false;  // mip levels would bleed neighbouring sprites into each other
     Textures::Register(atlas->texture_, std::move(image));
     return atlas;

@@ -1,11 +1,20 @@
 #include "engine/ui/Text.h"
 
+#include "engine/core/Runtime.h"
 #include "engine/render/Font.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEvent.h"
 
 namespace Engine::Ui {
+
+namespace {
+// Texts take their faces from the running game's fonts; none without a runtime.
+Font* RuntimeFont(const std::string& name) {
+    Runtime* runtime = Runtime::TryCurrent();
+    return runtime ? runtime->GetFonts().Get(name) : nullptr;
+}
+}  // namespace
 
 void Text::SetText(std::string text) { text_ = std::move(text); }
 
@@ -16,7 +25,7 @@ Text::Key Text::CurrentKey() const {
 
 TextLayoutParams Text::Params(float size, glm::vec2 box) const {
     TextLayoutParams p;
-    p.font = Fonts::Get(font);
+    p.font = RuntimeFont(font);
     p.fontSize = size;
     p.box = box;
     p.wrap = wrap;
@@ -104,7 +113,7 @@ std::string Text::DisplayText() const { return richText ? ParseRichText(text_, f
 
 void Text::Draw(DrawList& list, const DrawState& state) {
     const TextLayout& l = Layout();
-    Font* f = Fonts::Get(font);
+    Font* f = RuntimeFont(font);
     if (!f) return;
     auto tintOf = [&](const TextBoxQuad& q) {
         glm::vec4 c = q.tinted ? q.color : color;

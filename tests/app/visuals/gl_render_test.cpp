@@ -15,7 +15,7 @@
 #include "app/visuals/BoardVisuals.h"
 #include "app/visuals/MatchDressing.h"
 #include "engine/core/HeadlessRuntime.h"
-#include "engine/device/Window.h"
+#include "engine/platform/sdl/SdlWindow.h"
 #include "engine/input/Input.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/Camera.h"
@@ -42,7 +42,7 @@ struct GlScene : ::testing::Test {
         Engine::WindowOptions wo;
         wo.width = 270;
         wo.height = 480;
-        window = Engine::Window::Open(wo, &error);
+        window = Engine::Sdl::SdlWindow::Open(wo, &error);
         if (!window) GTEST_SKIP() << "no GL context: " << error;
         Engine::RuntimeOptions ro;
         ro.dataDir = ::testing::TempDir();
@@ -193,7 +193,7 @@ namespace {
 TEST(WindowMatch, MouseFlickLandsWhereTheDragAndFlickSay) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
-    auto window = Engine::Window::Open({}, &error);
+    auto window = Engine::Sdl::SdlWindow::Open({}, &error);
     if (!window) GTEST_SKIP() << "no window: " << error;
     Engine::RuntimeOptions ro;
     ro.dataDir = ::testing::TempDir();

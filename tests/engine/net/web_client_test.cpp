@@ -6,6 +6,7 @@
 #include "engine/core/HeadlessRuntime.h"
 #include "engine/core/Log.h"
 #include "engine/net/WebClient.h"
+#include "engine/platform/native/CurlHttpTransport.h"
 #include "engine/net/Frames.h"
 #include "engine/net/LoopbackServer.h"
 #include "engine/net/TestCertificate.h"
@@ -29,7 +30,7 @@ protected:
     void SetUp() override {
         Engine::Log::SetConsole(false);
         runtime = std::make_unique<Engine::HeadlessRuntime>(Options());
-        client = std::make_unique<WebClient>();
+        client = std::make_unique<WebClient>(Engine::Native::CreateCurlTransport());
     }
     void TearDown() override {
         client.reset();

@@ -2,10 +2,17 @@
 // 2D batches and the null device's counts. No GPU needed.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/HeadlessRuntime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CanvasRenderer.h"
 #include "engine/render/Effects.h"
+#include "engine/platform/FontRasterizer.h"
 #include "engine/render/Font.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/RenderDevice.h"
@@ -28,8 +35,29 @@ std::shared_ptr<Engine::Material> Mat(bool transparent) {
     return m;
 }
 
+// Every glyph an 8 x 10 box: text layout without depending on installed fonts.
+class BoxFace : public Engine::FontFace {
+public:
+    int Ascent() const override { return 8; }
+    int Descent() const override { return -2; }
+    int LineSkip() const override { return 12; }
+    std::optional<Engine::GlyphMetrics> Metrics(char32_t) const override { return Engine::GlyphMetrics{0, 8, 0, 8, 9}; }
+    std::optional<Engine::GlyphBitmap> Render(char32_t) const override {
+        return Engine::GlyphBitmap{8, 10, std::vector<std::uint8_t>(80, 255)};
+    }
+};
+
+class BoxRasterizer : public Engine::FontRasterizer {
+public:
+    std::unique_ptr<Engine::FontFace> Open(const std::string&, int, std::string*) override {
+        return std::make_unique<BoxFace>();
+    }
+};
+
 struct Fixture : ::testing::Test {
     Engine::HeadlessRuntime rt;
+    BoxRasterizer rasterizer;
+    Engine::Fonts fonts{rasterizer};
     Engine::Camera* cam = nullptr;
     void SetUp() override {
         auto& o = rt.GetScene().CreateObject("cam");
@@ -44,7 +72,7 @@ struct Fixture : ::testing::Test {
         return o.AddComponent<Engine::MeshRenderer>(Triangle(), Mat(transparent));
     }
     // Meshes made for a frame belong to the builder until its next build.
-    Engine::FrameBuilder builder;
+    Engine::FrameBuilder builder{fonts};
     Engine::RenderFrame frame;
     const Engine::RenderFrame& Build() {
         builder.Build(rt.GetScene(), cam, 540, 960, rt.GetClock().time, frame);
@@ -109,7 +137,14 @@ TEST_F(Fixture, ParticlesBecomeOneQuadEachAndPausedOnesStayPut) {
 }
 
 TEST_F(Fixture, TextWithoutGlyphMaterialUsesTheFontAtlas) {
-    if (!Engine::Fonts::Get("display")) GTEST_SKIP() << "fonts-bebas-neue is not installed";
+    // The face is looked up by file name; the box rasterizer never reads the file.
+    const auto dir = std::filesystem::temp_directory_path() / ("darts-fonts-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "BebasNeue-Regular.otf") << "box";
+    ::setenv("DARTS_FONT_DIR", dir.c_str(), 1);
+    ASSERT_NE(fonts.Get("display"), nullptr);
+    ::unsetenv("DARTS_FONT_DIR");
+    std::filesystem::remove_all(dir);
     auto& o = rt.GetScene().CreateObject("label");
     auto& t = o.AddComponent<Engine::TextMesh>();
     t.text = "+150";

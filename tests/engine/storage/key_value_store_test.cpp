@@ -9,10 +9,17 @@
 #include <string>
 
 #include "engine/resources/Resources.h"
+#include "engine/platform/native/SqliteKeyValueBackend.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace fs = std::filesystem;
 using Engine::KeyValueStore;
+
+namespace {
+std::unique_ptr<Engine::KeyValueBackend> Sqlite(const std::string& path) {
+    return std::make_unique<Engine::Native::SqliteKeyValueBackend>(path);
+}
+}  // namespace
 
 namespace {
 
@@ -48,7 +55,7 @@ protected:
 }  // namespace
 
 TEST_F(StorageTest, KindsDefaultsAndDeletion) {
-    KeyValueStore store(path);
+    KeyValueStore store(Sqlite(path));
     EXPECT_EQ(store.GetInt("missing", 7), 7);
     store.SetInt("i", 3);
     store.SetFloat("f", 0.25f);
@@ -61,14 +68,14 @@ TEST_F(StorageTest, KindsDefaultsAndDeletion) {
     store.DeleteKey("i");
     EXPECT_FALSE(store.HasKey("i"));
     store.Save();
-    KeyValueStore again(path);
+    KeyValueStore again(Sqlite(path));
     EXPECT_FALSE(again.HasKey("i"));
     EXPECT_EQ(again.GetFloat("f"), 0.25f);
     EXPECT_EQ(again.GetString("s"), "text");
 }
 
 TEST_F(StorageTest, FileIsPrivateToTheUser) {
-    KeyValueStore store(path);
+    KeyValueStore store(Sqlite(path));
     store.SetInt("x", 1);
     store.Save();
     struct stat st {};
@@ -78,17 +85,17 @@ TEST_F(StorageTest, FileIsPrivateToTheUser) {
 
 TEST_F(StorageTest, KillAfterSaveKeepsValuesKillBeforeSaveLosesOnlyUnsaved) {
     KilledChild([&] {
-        KeyValueStore store(path);
+        KeyValueStore store(Sqlite(path));
         store.SetInt("saved", 42);
         store.SetString("token", "abc");
         store.Save();
     });
     KilledChild([&] {
-        KeyValueStore store(path);
+        KeyValueStore store(Sqlite(path));
         store.SetInt("saved", 99);
         store.SetInt("unsaved", 1);
     });
-    KeyValueStore store(path);
+    KeyValueStore store(Sqlite(path));
     EXPECT_EQ(store.GetInt("saved"), 42);
     EXPECT_EQ(store.GetString("token"), "abc");
     EXPECT_FALSE(store.HasKey("unsaved"));
@@ -101,7 +108,7 @@ TEST_F(StorageTest, KillDuringSavesNeverLeavesAHalfWrittenSave) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         close(ready[0]);
-        KeyValueStore store(path);
+        KeyValueStore store(Sqlite(path));
         const std::string big(4096, 'x');
         for (int n = 1;; ++n) {
             // Both keys change in every save; a torn save would let them differ.
@@ -123,7 +130,7 @@ TEST_F(StorageTest, KillDuringSavesNeverLeavesAHalfWrittenSave) {
     waitpid(pid, &status, 0);
     close(ready[0]);
 
-    KeyValueStore store(path);
+    KeyValueStore store(Sqlite(path));
     const int a = store.GetInt("a"), b = store.GetInt("b");
     EXPECT_GE(a, 20);
     EXPECT_EQ(a, b);
@@ -139,7 +146,7 @@ TEST_F(StorageTest, UnusableFileIsAClearError) {
         fclose(f);
     }
     try {
-        KeyValueStore store(notDb);
+        KeyValueStore store(Sqlite(notDb));
         FAIL() << "expected StorageError";
     } catch (const Engine::StorageError& e) {
         EXPECT_NE(std::string(e.what()).find("garbage.sqlite"), std::string::npos) << e.what();

@@ -2,6 +2,9 @@
 // ellipsis, sprites inside text and links under the pointer.
 #include <gtest/gtest.h>
 
+#include "engine/core/HeadlessRuntime.h"
+#include "engine/platform/ImageCodec.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -70,7 +73,8 @@ TEST(RichTextParse, WhatIsNoTagStaysText) {
 }
 
 struct TextLayoutTest : ::testing::Test {
-    Font* font = Fonts::Get("text");
+    Engine::HeadlessRuntime rt;
+    Font* font = rt.GetFonts().Get("text");
     void SetUp() override {
         if (!font) GTEST_SKIP() << "Roboto is not installed";
     }
@@ -214,7 +218,8 @@ TEST(SpriteAtlas, ReadsTheSharedFormat) {
     std::filesystem::create_directories(dir);
     Texture img;
     img.Resize(64, 32);
-    ASSERT_TRUE(Textures::SavePng(img, (dir / "icons.png").string()));
+    Engine::HeadlessRuntime rt;
+    ASSERT_TRUE(rt.Images().WritePng(img, (dir / "icons.png").string(), nullptr));
     std::ofstream(dir / "icons.json") << R"({"width": 64, "height": 32, "sprites": {
         "icon_cash": {"x": 0, "y": 0, "w": 32, "h": 32},
         "panel": {"x": 32, "y": 16, "w": 32, "h": 16, "border": [4, 5, 6, 7], "pivot": [0.5, 0]}}})";

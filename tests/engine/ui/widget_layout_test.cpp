@@ -2,6 +2,8 @@
 // area, layout groups and the content-size fitter.
 #include <gtest/gtest.h>
 
+#include "engine/core/HeadlessRuntime.h"
+
 #include "engine/ui/Canvas.h"
 #include "engine/render/Font.h"
 #include "engine/ui/LayoutGroup.h"
@@ -200,7 +202,8 @@ TEST(LayoutGroups, FitterSizesAGroupToItsChildren) {
 namespace {
 
 TEST(LayoutGroups, AColumnOfWrappedTextGrowsWithItsLines) {
-    if (!Engine::Fonts::Get("text")) GTEST_SKIP() << "Roboto is not installed";
+    Engine::HeadlessRuntime rt;  // texts take their faces from the running game
+    if (!rt.GetFonts().Get("text")) GTEST_SKIP() << "Roboto is not installed";
     Widget root("root");
     root.Place({0, 0}, {0, 0}, {200, 800});
     auto& column = root.Add<LinearLayout>("column");

@@ -127,8 +127,8 @@ TEST_F(DatabaseTest, ServersStartingTogetherOnAnEmptyDatabaseAllStart) {
     }
 }
 
-#ifdef DARTS_SERVER_TESTS_ON_POSTGRES
 TEST_F(DatabaseTest, OneInstanceAtATimeRunsTheUpkeep) {
+    if (!ON_POSTGRES) GTEST_SKIP() << "one upkeep runner across instances is PostgreSQL's; SQLite has one server";
     auto first = Open();
     auto second = Open();
     std::mutex m;
@@ -162,8 +162,9 @@ TEST_F(DatabaseTest, OneInstanceAtATimeRunsTheUpkeep) {
     second->Write(*c, [&] { secondClaimed = second->ClaimMaintenance(*c); });
     EXPECT_TRUE(secondClaimed);
 }
-#else
+
 TEST_F(DatabaseTest, TheDataFolderAndFilesAreTheServersAlone) {
+    if (ON_POSTGRES) GTEST_SKIP() << "the data lives in PostgreSQL's own folder";
     auto db = Open();
     AddUser(*db, *db->Acquire(), "someone");
     struct stat st {};
@@ -174,7 +175,6 @@ TEST_F(DatabaseTest, TheDataFolderAndFilesAreTheServersAlone) {
         EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
     }
 }
-#endif
 
 }  // namespace
 }  // namespace ServerTests

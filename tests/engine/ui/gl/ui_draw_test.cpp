@@ -11,7 +11,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/HeadlessRuntime.h"
-#include "engine/device/Window.h"
+#include "engine/platform/ImageCodec.h"
+#include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlRenderDevice.h"
@@ -89,7 +90,7 @@ struct UiDraw : ::testing::Test {
         WindowOptions wo;
         wo.width = size.x;
         wo.height = size.y;
-        window = Window::Open(wo, &error);
+        window = Sdl::SdlWindow::Open(wo, &error);
         if (!window) GTEST_SKIP() << "no GL context: " << error;
         RuntimeOptions ro;
         ro.dataDir = ::testing::TempDir();
@@ -110,7 +111,7 @@ struct UiDraw : ::testing::Test {
         ASSERT_TRUE(device->ReadPixels(shot));
         const char* dir = std::getenv("DARTS_SCREENSHOT_DIR");
         const std::string out = std::string(dir && *dir ? dir : ::testing::TempDir().c_str()) + "/" + file;
-        Textures::SavePng(shot, out);
+        rt->Images().WritePng(shot, out, nullptr);
     }
     // Pixel at canvas coordinates (540x960 reference, bottom-left origin).
     glm::vec3 At(glm::vec2 canvas) {

@@ -1,4 +1,4 @@
-#include "engine/device/Window.h"
+#include "engine/platform/sdl/SdlWindow.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,14 +6,19 @@
 
 #include <SDL.h>
 
-#include "engine/core/Log.h"
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/platform/sdl/DisplayCheck.h"
 
-namespace Engine {
+namespace Engine::Sdl {
 
 namespace {
 SDL_Window* AsWindow(void* w) { return static_cast<SDL_Window*>(w); }
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
 
 bool TryContext(SDL_Window* w, bool gles, int samples, SDL_GLContext& out) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -25,16 +30,27 @@ bool TryContext(SDL_Window* w, bool gles, int samples, SDL_GLContext& out) {
 }
 }  // namespace
 
-std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
-    auto fail = [&](const std::string& what) -> std::unique_ptr<Window> {
+std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string* error) {
+    auto fail = [&](const std::string& what) -> std::unique_ptr<SdlWindow> {
         if (error) *error = what + ": " + SDL_GetError();
         return nullptr;
     };
+    const DisplayEnvironment env{Env("DISPLAY"), Env("WAYLAND_DISPLAY"), Env("SDL_VIDEODRIVER")};
+    if (auto problem = FindDisplayProblem(env, "")) {
+        if (error) *error = *problem;
+        return nullptr;
+    }
     // A touch must not also arrive as a mouse click, nor a click as a touch.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("video init failed");
     const char* driver = SDL_GetCurrentVideoDriver();
+    // SDL quietly falls back to an invisible driver when the display refuses it.
+    if (auto problem = FindDisplayProblem(env, driver ? driver : "")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (error) *error = *problem;
+        return nullptr;
+    }
     const bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
 
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -62,41 +78,41 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     SDL_GL_MakeCurrent(w, ctx);
     SDL_GL_SetSwapInterval(options.vsync && !offscreen ? 1 : 0);
 
-    std::unique_ptr<Window> win(new Window());
+    std::unique_ptr<SdlWindow> win(new SdlWindow());
     win->window_ = w;
     win->context_ = ctx;
     win->offscreen_ = offscreen;
     return win;
 }
 
-Window::~Window() {
+SdlWindow::~SdlWindow() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(AsWindow(window_));
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-glm::ivec2 Window::DrawableSize() const {
+glm::ivec2 SdlWindow::DrawableSize() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(AsWindow(window_), &w, &h);
     return {w, h};
 }
 
-glm::vec2 Window::PixelScale() const {
+glm::vec2 SdlWindow::PixelScale() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(AsWindow(window_), &w, &h);
     const glm::ivec2 d = DrawableSize();
     return {w > 0 ? static_cast<float>(d.x) / w : 1.0f, h > 0 ? static_cast<float>(d.y) / h : 1.0f};
 }
 
-void Window::SetSize(int width, int height) { SDL_SetWindowSize(AsWindow(window_), width, height); }
+void SdlWindow::SetSize(int width, int height) { SDL_SetWindowSize(AsWindow(window_), width, height); }
 
-glm::vec2 Window::ToPixels(float x, float y) const {
+glm::vec2 SdlWindow::ToPixels(float x, float y) const {
     const glm::vec2 s = PixelScale();
     const glm::ivec2 d = DrawableSize();
     return {x * s.x, static_cast<float>(d.y) - y * s.y};
 }
 
-bool Window::PumpEvents(Input& input, Screen& screen) {
+bool SdlWindow::PumpEvents(Input& input, Screen& screen) {
     bool open = true;
     SDL_Event e;
     const glm::ivec2 size = DrawableSize();
@@ -142,9 +158,19 @@ bool Window::PumpEvents(Input& input, Screen& screen) {
     }
     const glm::ivec2 now = DrawableSize();
     if (now.x != screen.Width() || now.y != screen.Height()) screen.SetSize(now.x, now.y);
+    const Rect safe = SafeArea();
+    if (safe != screen.SafeArea()) screen.SetSafeArea(safe);
     return open;
 }
 
-void Window::Present() { SDL_GL_SwapWindow(AsWindow(window_)); }
+Rect SdlWindow::SafeArea() const {
+    // A desktop window has no notches; a phone build reports its insets here.
+    const glm::ivec2 d = DrawableSize();
+    return {0, 0, static_cast<float>(d.x), static_cast<float>(d.y)};
+}
 
-}  // namespace Engine
+void SdlWindow::SetVSync(bool on) { SDL_GL_SetSwapInterval(on && !offscreen_ ? 1 : 0); }
+
+void SdlWindow::Present() { SDL_GL_SwapWindow(AsWindow(window_)); }
+
+}  // namespace Engine::Sdl
