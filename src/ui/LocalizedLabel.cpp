@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/WidgetNode.h"
 #include "services/Localization.h"
 #include "ui/TextLabel.h"
 
@@ -11,6 +13,7 @@ void LocalizedLabel::OnEnable() {
     if (localized) return;
     localized = true;
     ITextLabel* label = gameObject().GetComponent<ITextLabel>();
+    if (!label) label = Engine::Ui::WidgetNode::Of<Engine::Ui::Text>(gameObject());
     if (!label) {
         Engine::Log::Error("LOCALIZED LABEL WITHOUT TEXT: " + gameObject().Name());
         return;

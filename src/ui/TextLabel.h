@@ -1,20 +1,10 @@
 #pragma once
-// What the game's text helpers need of a text widget: its text and colour.
-// The widget toolkit's text implements it; tests use a plain one.
-#include <string>
-
-#include <glm/vec4.hpp>
+// The game's text helpers work on any label with a text and a colour: the
+// toolkit's text widget, or a plain one in tests.
+#include "engine/ui/TextLabel.h"
 
 namespace Darts {
 
-class ITextLabel {
-public:
-    virtual ~ITextLabel() = default;
-    virtual const std::string& GetText() const = 0;
-    // `text` may carry the text renderer's rich-text tags.
-    virtual void SetText(const std::string& text) = 0;
-    // Linear RGBA, 0..1.
-    virtual glm::vec4 GetColor() const = 0;
-};
+using ITextLabel = Engine::Ui::ITextLabel;
 
 }  // namespace Darts

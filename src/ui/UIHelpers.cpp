@@ -1,5 +1,9 @@
 #include "ui/UIHelpers.h"
 
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -138,6 +142,20 @@ void UIHelpers::DisposeColorScroll() {
     auto running = std::move(seqColor);
     seqColor.clear();
     for (auto& s : running) s.Dispose();
+}
+
+void UIHelpers::SetAlpha(Engine::Ui::Widget* gr, float a) {
+    if (!gr) return;
+    if (auto* b = dynamic_cast<Engine::Ui::Button*>(gr)) {
+        b->normalColor.a = a;
+        b->color.a = a;
+    } else if (auto* i = dynamic_cast<Engine::Ui::Image*>(gr)) {
+        i->color.a = a;
+    } else if (auto* r = dynamic_cast<Engine::Ui::RawImage*>(gr)) {
+        r->color.a = a;
+    } else if (auto* t = dynamic_cast<Engine::Ui::Text*>(gr)) {
+        t->color.a = a;
+    }
 }
 
 }  // namespace Darts

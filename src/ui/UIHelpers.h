@@ -15,6 +15,10 @@
 #include "engine/rx/Subscription.h"
 #include "ui/TextLabel.h"
 
+namespace Engine::Ui {
+class Widget;
+}
+
 namespace Darts {
 
 class UIHelpers {
@@ -56,6 +60,10 @@ public:
     // screen colours the name and the caption at once), and a looping one must
     // never outlive its label, so all of them stop here, not only the last.
     static void DisposeColorScroll();
+
+    // Keeps the colour of an image, raw image, button or text and sets its
+    // alpha (0..1); nothing for none or a widget without a colour.
+    static void SetAlpha(Engine::Ui::Widget* gr, float a);
 
     // "RRGGBB" of a colour, components clamped to 0..1.
     static std::string HexRGB(const glm::vec4& color);

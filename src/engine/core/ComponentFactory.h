@@ -98,6 +98,12 @@ public:
 
     void RegisterResource(const std::string& kind, ResourceMaker maker) { resources_[kind] = std::move(maker); }
 
+    // A field of a node beside "components" (a widget of the interface), handled by
+    // `handler` right after the node's object is made and before its own children are.
+    using NodeField = std::function<void(GameObject&, const PropertyValue&)>;
+    void AddNodeField(const std::string& key, NodeField handler);
+    const std::vector<std::pair<std::string, NodeField>>& NodeFields() const { return nodeFields_; }
+
     bool Has(const std::string& type) const { return types_.count(type) > 0; }
     // Throws SceneDocumentError ("unknown component type") with `where` in front.
     Component& Create(const std::string& type, GameObject& object, const std::string& where) const;
@@ -116,6 +122,7 @@ private:
 
     std::map<std::string, Type> types_;
     std::map<std::string, ResourceMaker> resources_;
+    std::vector<std::pair<std::string, NodeField>> nodeFields_;
 };
 
 }  // namespace Engine

@@ -40,6 +40,13 @@ public:
     glm::vec4 Color() const;  // [r, g, b] or [r, g, b, a], 0..1
     std::vector<std::string> Strings() const;
 
+    // What the document holds here, for setters that take more than one kind.
+    enum class Kind { NUMBER, BOOLEAN, TEXT, LIST, OBJECT, NONE };
+    Kind GetKind() const;
+    // A list value's length and its elements (0 and a failure for anything else).
+    std::size_t Length() const;
+    PropertyValue Element(std::size_t index) const;
+
     // A node of the same build by its path ("Board/BoardTopLeft"): the first
     // name is a top-level node, the rest are children.
     GameObject& Reference() const;

@@ -156,6 +156,24 @@ std::vector<GameObject*> PropertyValue::References() const {
     return out;
 }
 
+PropertyValue::Kind PropertyValue::GetKind() const {
+    const Json& j = J(json_);
+    if (j.is_number()) return Kind::NUMBER;
+    if (j.is_boolean()) return Kind::BOOLEAN;
+    if (j.is_string()) return Kind::TEXT;
+    if (j.is_array()) return Kind::LIST;
+    if (j.is_object()) return Kind::OBJECT;
+    return Kind::NONE;
+}
+
+std::size_t PropertyValue::Length() const { return J(json_).is_array() ? J(json_).size() : 0; }
+
+PropertyValue PropertyValue::Element(std::size_t index) const {
+    const Json& j = J(json_);
+    if (!j.is_array() || index >= j.size()) Fail("expected a list with an element " + std::to_string(index));
+    return PropertyValue(&j[index], *context_, where_ + "[" + std::to_string(index) + "]");
+}
+
 bool PropertyValue::IsObject() const { return J(json_).is_object(); }
 
 bool PropertyValue::Has(const std::string& name) const { return IsObject() && J(json_).contains(name); }
@@ -218,6 +236,10 @@ void ComponentFactory::Set(const std::string& type, Component& component, const 
     setter->second(component, value);
 }
 
+void ComponentFactory::AddNodeField(const std::string& key, NodeField handler) {
+    nodeFields_.emplace_back(key, std::move(handler));
+}
+
 const ComponentFactory::ResourceMaker* ComponentFactory::FindResourceMaker(const std::string& kind) const {
     auto it = resources_.find(kind);
     return it == resources_.end() ? nullptr : &it->second;
@@ -278,6 +300,11 @@ public:
         }
         if (top && !inlined) ctx_.roots.push_back(object);
         if (top) ctx_.rootNames.emplace_back(name, object);
+
+        // Extra node fields the factory knows (a widget): the object exists, its children not yet,
+        // unless it came from a template, whose children are in place.
+        for (const auto& [key, handler] : ctx_.factory.NodeFields())
+            if (auto f = node.find(key); f != node.end()) handler(*object, PropertyValue(&*f, ctx_, where + ": " + key));
 
         if (auto a = node.find("active"); a != node.end()) {
             if (!a->is_boolean()) Throw(where + ": active", "expected true or false");

@@ -42,6 +42,9 @@ bool Button::OnClick(const PointerEvent&) {
 
 void Button::Clicked() {
     if (onClick) onClick();
+    // A listener may add another (a window opened from a click); only those known now run.
+    const auto listeners = clickListeners_;
+    for (const auto& listener : listeners) listener();
 }
 
 void Button::Tick(float dt) {

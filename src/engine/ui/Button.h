@@ -3,6 +3,7 @@
 // to 0.96 over 80 ms; letting go springs back with an ease-out-back over
 // 0.25 s. `onClick` runs on a tap that lifts over the button.
 #include <functional>
+#include <vector>
 
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEvent.h"
@@ -25,6 +26,9 @@ public:
     // Multiplies the normal colour while not interactable: a faded version of the same button.
     glm::vec4 disabledTint{1, 1, 1, 0.45f};
     std::function<void()> onClick;
+    // More listeners beside onClick (a click sound and a screen's handler on one
+    // button), called after it in the order added; they live as long as the button.
+    void AddClickListener(std::function<void()> listener) { clickListeners_.push_back(std::move(listener)); }
 
     bool IsPressed() const { return pressed_; }
     // 0 at rest, 1 fully pressed (drives the scale).
@@ -45,6 +49,7 @@ protected:
 
 private:
     void UpdateLook();
+    std::vector<std::function<void()>> clickListeners_;
     bool pressed_ = false;
     float press_ = 0;         // 0..1 pressed look
     float releaseT_ = 1;      // seconds since release, for the spring back

@@ -16,7 +16,7 @@ Font* RuntimeFont(const std::string& name) {
 }
 }  // namespace
 
-void Text::SetText(std::string text) { text_ = std::move(text); }
+void Text::SetText(const std::string& text) { text_ = text; }
 
 Text::Key Text::CurrentKey() const {
     return {text_,   font,      fontSize, lineSpacing, minSize, maxSize, Size(), static_cast<int>(hAlign),

@@ -7,17 +7,19 @@
 #include <string>
 
 #include "engine/ui/RichText.h"
+#include "engine/ui/TextLabel.h"
 #include "engine/ui/Widget.h"
 
 namespace Engine::Ui {
 
-class Text : public Widget {
+class Text : public Widget, public ITextLabel {
 public:
     using Widget::Widget;
     std::string_view TypeName() const override { return "Text"; }
 
-    void SetText(std::string text);
-    const std::string& GetText() const { return text_; }
+    void SetText(const std::string& text) override;
+    const std::string& GetText() const override { return text_; }
+    glm::vec4 GetColor() const override { return color; }
 
     std::string font = "text";
     float fontSize = 24;

@@ -21,6 +21,10 @@ void Toggle::SetOn(bool on, bool notify) {
     Show();
     if (on_ && group_) group_->TurnedOn(*this);
     if (notify && onChanged) onChanged(on_);
+    if (notify) {
+        const auto listeners = changeListeners_;
+        for (const auto& listener : listeners) listener(on_);
+    }
     if (notify && on_ && group_ && group_->onChanged) group_->onChanged(group_->ActiveIndex());
 }
 

@@ -21,6 +21,8 @@ public:
     // Sets the state; `notify` false changes it without calling onChanged.
     void SetOn(bool on, bool notify = true);
     std::function<void(bool)> onChanged;
+    // More listeners beside onChanged, called after it with the new state; they live as long as the toggle.
+    void AddChangeListener(std::function<void(bool)> listener) { changeListeners_.push_back(std::move(listener)); }
     glm::vec4 onColor{1}, offColor{1};
 
     // Borrowed; the group must outlive its membership (it clears it when destroyed).
@@ -38,6 +40,7 @@ private:
     void Show();
     bool on_ = false;
     ToggleGroup* group_ = nullptr;
+    std::vector<std::function<void(bool)>> changeListeners_;
 };
 
 class ToggleGroup : public Widget {

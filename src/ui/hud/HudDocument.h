@@ -1,5 +1,5 @@
 #pragma once
-// A widget tree described as data (assets: ui/hud.json):
+// A widget tree described as data (assets: data/hud/Hud.json):
 //
 //   { "root": node }   node = { "type": "Text", "name": "TotalScore",
 //                               "properties": { "fontSize": 72, "anchorMin": [0, 1] },

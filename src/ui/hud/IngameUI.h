@@ -5,7 +5,7 @@
 // free messages) run one after another by the sequencer, while which the
 // throwing input waits. It also shows each dart's points where it landed, the
 // idle finger hint, the too-slow hint and the undo tooltip, and counts the
-// match clock. Its widgets come from the HUD document (ui/hud.json) on the
+// match clock. Its widgets come from the HUD document (hud/Hud.json) on the
 // UiCanvas of its own object. Main thread; times are seconds of game time.
 #include <functional>
 #include <memory>
@@ -23,6 +23,7 @@
 #include "game/GameController.h"
 #include "game/MatchClock.h"
 #include "game/MatchPorts.h"
+#include "ui/IIngamePresenter.h"
 #include "ui/hud/InfoText.h"
 #include "ui/hud/MatchDisplays.h"
 #include "ui/hud/PerfectRound.h"
@@ -54,11 +55,11 @@ public:
     virtual void FadeOutMusic() = 0;
 };
 
-class IngameUI : public Engine::Component, public IMatchUI {
+class IngameUI : public Engine::Component, public IMatchUI, public IIngamePresenter {
 public:
     using PresentationEvent = Darts::PresentationEvent;
     static constexpr int ROUND_TIME = MatchClock::ROUND_TIME;
-    static constexpr const char* DOCUMENT = "ui/hud.json";
+    static constexpr const char* DOCUMENT = "hud/Hud.json";
     static constexpr float BANNER_DELAY = 0.5f;
     static constexpr float TOO_SLOW_BLINK = 0.15f;  // seconds per change, ten changes
     static constexpr float TOOLTIP_FADE = 0.5f;
@@ -83,15 +84,15 @@ public:
     Engine::Rx::Observable<bool> Active() const override { return viewActive.AsObservable(); }
 
     // --- presentations ---------------------------------------------------------
-    void Initialize(bool isSyncMatch);
-    void CleanUp();
+    void Initialize(bool isSyncMatch) override;
+    void CleanUp() override;
     void ShowTutorial(std::function<void()> callback);
     void StartGame(std::function<void()> callback);
     void RunSequence(const std::vector<PresentationEvent>& events, std::function<void()> callback);
     void ShowMessage(const std::string& s, InfoText::Effect effect, std::function<void()> callback);
-    void RunMessagePresentation(const std::string& s, std::function<void()> callback);
+    void RunMessagePresentation(const std::string& s, std::function<void()> callback) override;
     bool IsSequenceRunning() const { return IsPresentationRunning(); }
-    bool IsViewActive() const { return viewActive.Value(); }
+    bool IsViewActive() const override { return viewActive.Value(); }
     void ClearTutorial();
 
     // --- what tests and scripts look at ------------------------------------------
