@@ -4,17 +4,19 @@
 #
 #   bench/server/run_wrk.sh [path/to/darts-server]
 #
-# Environment: DURATION (seconds per run, default 8), CONNECTIONS (default 16), WRK_THREADS
-# (default 4), STORAGE (sqlite, the default: one server on SQLite; postgres: three instances on
-# one PostgreSQL database behind haproxy, started by scripts/server-cluster). Needs wrk, nginx,
-# curl, sqlite3, and for postgres haproxy and PostgreSQL (scripts/setup installs them). Not part
-# of the tests.
+# Environment: DURATION (seconds per run, default 8), CONNECTIONS (the connection counts to run,
+# default "16 64"), WRK_THREADS (default 4), SERVER_THREADS (darts-server's workers, default: one
+# per core), STORAGE (sqlite, the default: one server on SQLite; postgres: three instances on one
+# PostgreSQL database behind haproxy, started by scripts/server-cluster). Needs wrk, nginx, curl,
+# sqlite3, and for postgres haproxy and PostgreSQL (scripts/setup installs them). Not part of the
+# tests.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 SERVER=${1:-$ROOT/build/default/server/src/darts-server}
 DURATION=${DURATION:-8}
-CONNECTIONS=${CONNECTIONS:-16}
+CONNECTIONS=${CONNECTIONS:-16 64}
+SERVER_THREADS=${SERVER_THREADS:-0}
 WRK_THREADS=${WRK_THREADS:-4}
 STORAGE=${STORAGE:-sqlite}
 SERVER_PORT=${SERVER_PORT:-47901}
@@ -43,16 +45,16 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# The server: plenty of money for the match-opening player, no bots, one worker per connection.
+# The server: plenty of money for the match-opening player, no bots.
 cat >"$WORK/config.json" <<JSON
 {"starting_sc": 1000000000, "bots": {"enabled": false}}
 JSON
 if [ "$STORAGE" = postgres ]; then
-  CONFIG="$WORK/config.json" THREADS="$CONNECTIONS" PORT="$SERVER_PORT" \
+  CONFIG="$WORK/config.json" THREADS="$SERVER_THREADS" PORT="$SERVER_PORT" \
     "$ROOT/scripts/server-cluster" start "$WORK/cluster" "$SERVER" >"$WORK/server.out" 2>"$WORK/server.err" || true
 else
   "$SERVER" --listen "127.0.0.1:$SERVER_PORT" --data "$WORK/data" --config "$WORK/config.json" \
-    --threads "$CONNECTIONS" --log-level warn >"$WORK/server.out" 2>"$WORK/server.err" &
+    --threads "$SERVER_THREADS" --log-level warn >"$WORK/server.out" 2>"$WORK/server.err" &
   SERVER_PID=$!
   for _ in $(seq 100); do [ -s "$WORK/server.out" ] && break; sleep 0.05; done
 fi
@@ -109,9 +111,7 @@ CONF
 NGINX_PID=$!
 for _ in $(seq 100); do curl -sf "http://127.0.0.1:$NGINX_PORT/updates.json" >/dev/null && break; sleep 0.05; done
 
-# wrk scripts. Every submit goes to a match of its own, since a match takes one final score
-# per player: the matches are written straight into the database beforehand (much faster
-# than opening them one request at a time).
+# wrk scripts.
 SUBMIT_LOGIN=$(post /login_anonymous "{\"game_id\":\"$GAME_ID\",\"personal_token\":\"$(post /register_anonymous "{\"game_id\":\"$GAME_ID\"}" | json_text personal_token)\",\"version\":\"1.0.0\"}")
 SUBMIT_TOKEN=$(echo "$SUBMIT_LOGIN" | json_text api_token)
 SUBMIT_USER=$(echo "$SUBMIT_LOGIN" | sed -n 's/.*"user":{[^}]*"id":\([0-9]*\).*/\1/p')
@@ -142,12 +142,12 @@ function setup(thread)
   table.insert(threads, thread)
 end
 function init(args)
-  stride = tonumber(args[1]); nextId = $FIRST + index - 1; failures = 0
+  stride = tonumber(args[1]); nextId = tonumber(args[2]) + index - 1; failures = 0
 end
 function request()
   local id = nextId
   nextId = nextId + stride
-  local body = string.format('{"game_id":"$GAME_ID","api_token":"$SUBMIT_TOKEN","match_id":%d,"score":%d}', id, id % 4000)
+  local body = string.format('{"game_id":"$GAME_ID","api_token":"$SUBMIT_TOKEN","match_id":%d,"score":%d}', id, id % 1500)
   return wrk.format("POST", "/submit_score", {["Content-Type"] = "application/json"}, body)
 end
 function response(status, headers, body)
@@ -160,48 +160,60 @@ function done(summary, latency, requests)
 end
 LUA
 
-run() {  # name, then wrk arguments
-  local name=$1; shift
-  timeout $((DURATION + 30)) wrk -t"$WRK_THREADS" -c"$CONNECTIONS" -d"${DURATION}s" --latency "$@" >"$WORK/$name.txt"
+run() {  # name, connections, then wrk arguments
+  local name=$1 connections=$2; shift 2
+  timeout $((DURATION + 30)) wrk -t"$WRK_THREADS" -c"$connections" -d"${DURATION}s" --latency "$@" >"$WORK/$name.txt"
   local rps p99
   rps=$(awk '/^Requests\/sec:/ {print $2}' "$WORK/$name.txt")
   p99=$(awk '$1 == "99%" {print $2}' "$WORK/$name.txt")
   printf '%-34s %12s req/s   p99 %s\n' "$name" "$rps" "$p99"
   grep -E 'Non-2xx|Socket errors|not a match|without a wallet' "$WORK/$name.txt" || true
-  eval "RPS_${name//[^a-zA-Z]/_}=$rps"
+  eval "RPS_${name//[^a-zA-Z0-9]/_}=$rps"
 }
 
-echo "darts-server $BASE ($STORAGE, threads $CONNECTIONS), nginx 127.0.0.1:$NGINX_PORT; wrk -t$WRK_THREADS -c$CONNECTIONS -d${DURATION}s on $(nproc) cores"
-run nginx_static "http://127.0.0.1:$NGINX_PORT/updates.json"
-run server_updates -s "$WORK/post.lua" "$BASE/updates"
-
-NOW=$(date +%s)
-if [ "$STORAGE" = postgres ]; then
-  psql -q "$(cat "$WORK/cluster/database")" >/dev/null <<SQL
+# Every submit needs an open match of its own: the matches of all runs are written straight
+# into the database beforehand (much faster than opening them one request at a time).
+open_matches() {  # first id, count
+  local now
+  now=$(date +%s)
+  if [ "$STORAGE" = postgres ]; then
+    psql -q "$(cat "$WORK/cluster/database")" >/dev/null <<SQL
 BEGIN;
 INSERT INTO matches(id, tournament_id, seed, entry_fee, prize, status, waiting, created_at, expires_at)
-  SELECT $FIRST + i, 1, ((random() * 2147483647)::bigint | 65537), 50, 90, 'open', 1, $NOW, $NOW + 86400
-  FROM generate_series(0, $COUNT - 1) AS i;
+  SELECT $1 + i, 1, ((random() * 2147483647)::bigint | 65537), 50, 90, 'open', 1, $now - 600, $now + 86400
+  FROM generate_series(0, $2 - 1) AS i;
 INSERT INTO participants(match_id, user_id, slot, state, fee_paid, joined_at)
-  SELECT $FIRST + i, $SUBMIT_USER, 0, 'playing', 50, $NOW FROM generate_series(0, $COUNT - 1) AS i;
+  SELECT $1 + i, $SUBMIT_USER, 0, 'playing', 50, $now - 600 FROM generate_series(0, $2 - 1) AS i;
 COMMIT;
 ANALYZE;
 SQL
-else
+    return
+  fi
   sqlite3 "$WORK/data/darts-server.sqlite" >/dev/null <<SQL
 PRAGMA busy_timeout = 5000;
 BEGIN;
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < $COUNT)
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < $2)
 INSERT INTO matches(id, tournament_id, seed, entry_fee, prize, status, waiting, created_at, expires_at)
-  SELECT $FIRST + i, 1, (random() | 65537), 50, 90, 'open', 1, $NOW, $NOW + 86400 FROM n;
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < $COUNT)
+  SELECT $1 + i, 1, (random() | 65537), 50, 90, 'open', 1, $now - 600, $now + 86400 FROM n;
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < $2)
 INSERT INTO participants(match_id, user_id, slot, state, fee_paid, joined_at)
-  SELECT $FIRST + i, $SUBMIT_USER, 0, 'playing', 50, $NOW FROM n;
+  SELECT $1 + i, $SUBMIT_USER, 0, 'playing', 50, $now - 600 FROM n;
 COMMIT;
 SQL
-fi
-echo "opened $COUNT matches for the submit run"
-run server_submit_score -s "$WORK/submit.lua" "$BASE/submit_score" -- "$WRK_THREADS"
+}
 
-awk -v n="$RPS_nginx_static" -v u="$RPS_server_updates" -v s="$RPS_server_submit_score" 'BEGIN {
-  printf "ratio to nginx: /updates %.3f, /submit_score %.3f\n", u / n, s / n }'
+echo "darts-server $BASE ($STORAGE), nginx 127.0.0.1:$NGINX_PORT; wrk -t$WRK_THREADS -d${DURATION}s on $(nproc) cores," \
+  "load average $(cut -d' ' -f1 /proc/loadavg)"
+SUMMARY=""
+for c in $CONNECTIONS; do
+  echo "-- $c connections"
+  run "nginx_static_$c" "$c" "http://127.0.0.1:$NGINX_PORT/updates.json"
+  run "server_updates_$c" "$c" -s "$WORK/post.lua" "$BASE/updates"
+  open_matches "$FIRST" "$COUNT"
+  run "server_submit_score_$c" "$c" -s "$WORK/submit.lua" "$BASE/submit_score" -- "$WRK_THREADS" "$FIRST"
+  FIRST=$((FIRST + COUNT))
+  eval "n=\$RPS_nginx_static_$c u=\$RPS_server_updates_$c s=\$RPS_server_submit_score_$c"
+  SUMMARY+=$(awk -v c="$c" -v n="$n" -v u="$u" -v s="$s" 'BEGIN {
+    printf "ratio to nginx at %d connections: /updates %.3f, /submit_score %.3f\\n", c, u / n, s / n }')
+done
+printf "$SUMMARY"

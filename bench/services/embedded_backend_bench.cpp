@@ -11,7 +11,6 @@
 
 #include <unistd.h>
 
-#include <spdlog/spdlog.h>
 
 #include "engine/core/HeadlessRuntime.h"
 #include "engine/core/Log.h"
@@ -38,8 +37,7 @@ void WaitReady(Engine::HeadlessRuntime& rt, Darts::EmbeddedBackend& backend) {
 // Held on the main thread by asking for the server: the first frame waits this long, no more.
 void BM_StartRequest(benchmark::State& state) {
     Folder folder;
-    Engine::Log::SetConsole(false);
-    spdlog::set_level(spdlog::level::warn);
+    Engine::Log::SetConsole(false);  // the built-in server logs through it too
     Engine::RuntimeOptions o;
     o.dataDir = (folder.path / "game").string();
     Engine::HeadlessRuntime rt(o);

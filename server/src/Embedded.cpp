@@ -26,10 +26,10 @@ EmbeddedServer StartEmbedded(const std::string& dataDir) {
     options.host = "127.0.0.1";
     options.port = 0;
     options.dataDir = dataDir;
-    options.threads = 16;  // the image loader opens several connections at once
-    // One local player on loopback: new connections cost nothing, and an idle
-    // keep-alive would hold up the game's quit while the server waits on it.
-    options.keepAliveSeconds = 0;
+    // One local player: the image loader's several connections need no thread each, and
+    // stopping closes idle keep-alive connections at once, so the game's quit is not held up.
+    options.threads = 2;
+    options.callThreads = 4;
     auto server = std::make_unique<Server>(std::move(options));
     server->Start();
     return EmbeddedServer(std::move(server));

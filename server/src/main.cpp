@@ -1,7 +1,5 @@
 // darts-server: the reference tournament backend, stand-alone.
 #include <CLI/CLI.hpp>
-#include <spdlog/sinks/stdout_color_sinks.h>
-#include <spdlog/spdlog.h>
 
 #include <csignal>
 #include <filesystem>
@@ -9,6 +7,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include "log/Log.h"
+#include "server/src/common/PrivateFolder.h"
 #include "server/src/config/Config.h"
 #include "server/src/http/HttpServer.h"
 #include "server/src/http/TlsDev.h"
@@ -30,8 +30,6 @@ bool ParseListen(const std::string& text, std::string& host, int& port) {
     return port <= 65535;
 }
 
-bool IsLoopback(const std::string& host) { return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,8 +39,9 @@ int main(int argc, char** argv) {
     std::string listen = "127.0.0.1:" + std::to_string(DEFAULT_PORT);
     std::string dataDir = "darts-server-data";
     std::string database, configFile, tlsCert, tlsKey, publicUrl, logLevel = "info";
-    bool generateTls = false, printDefault = false;
-    int threads = 0;
+    bool generateTls = false, printDefault = false, allowDevSecrets = false;
+    int threads = 0, callThreads = 0;
+    double idleSeconds = 5, headerSeconds = 10, bodySeconds = 10;
     app.add_option("--listen", listen,
                    "HOST:PORT to listen on; 0.0.0.0:47800 serves the whole network, port 0 picks a free one")
         ->capture_default_str();
@@ -60,11 +59,27 @@ int main(int argc, char** argv) {
                  "DATA/tls/dev-cert.pem and DATA/tls/dev-key.pem) unless they exist, and serve HTTPS with them");
     app.add_option("--public-url", publicUrl,
                    "base URL used in picture links (default: the host the client connected to)");
-    app.add_option("--threads", threads, "request worker threads, at least the number of players connected at once (default: two per core, at least 16)")
+    app.add_flag("--allow-development-secrets", allowDevSecrets,
+                 "serve beyond loopback even with the built-in (public) sandbox secrets; only for a trusted network");
+    app.add_option("--threads", threads,
+                   "worker threads for requests; connections need none of their own (default: one per core)")
         ->check(CLI::Range(0, 256));
-    app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off")
+    app.add_option("--call-threads", callThreads,
+                   "threads that compute answers and may wait on the database (default: four per worker, at least 16)")
+        ->check(CLI::Range(0, 1024));
+    app.add_option("--idle-timeout", idleSeconds, "seconds a kept-alive connection may wait for its next request")
         ->capture_default_str()
-        ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
+        ->check(CLI::Range(0.1, 3600.0));
+    app.add_option("--header-timeout", headerSeconds,
+                   "seconds from a request's first byte (or the TLS hello) to the end of its header")
+        ->capture_default_str()
+        ->check(CLI::Range(0.1, 3600.0));
+    app.add_option("--body-timeout", bodySeconds, "seconds to read a request's body and write its answer")
+        ->capture_default_str()
+        ->check(CLI::Range(0.1, 3600.0));
+    app.add_option("--log-level", logLevel, "debug, info, warn, error or off")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
     app.add_flag("--print-default-config", printDefault,
                  "print the built-in configuration as JSON (game id, minimum client version, tournaments, shop, "
                  "trophies, timings, ...) and exit");
@@ -75,9 +90,10 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    auto logger = spdlog::stderr_color_mt("darts-server");
-    spdlog::set_default_logger(logger);
-    spdlog::set_level(spdlog::level::from_str(logLevel));
+    Logging::Level level = Logging::Level::Info;
+    Logging::ParseLevel(logLevel, level);
+    Logging::SetMinimumLevel(level);
+    Logging::SetConsolePattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
 
     ServerOptions options;
     if (!ParseListen(listen, options.host, options.port)) {
@@ -94,6 +110,9 @@ int main(int argc, char** argv) {
     options.dataDir = dataDir;
     options.database = database;
     options.threads = threads;
+    options.callThreads = callThreads;
+    auto ms = [](double seconds) { return std::chrono::milliseconds(static_cast<long long>(seconds * 1000)); };
+    options.deadlines = {ms(idleSeconds), ms(headerSeconds), ms(bodySeconds)};
 
     if (generateTls) {
         if (tlsCert.empty()) tlsCert = (std::filesystem::path(dataDir) / "tls" / "dev-cert.pem").string();
@@ -102,10 +121,11 @@ int main(int argc, char** argv) {
             char hostname[256] = {};
             gethostname(hostname, sizeof hostname - 1);
             try {
+                EnsurePrivateFolder(dataDir);  // before the certificate's folder is made inside it
                 std::vector<std::string> names = {hostname};
                 if (options.host != "0.0.0.0" && options.host != "::") names.push_back(options.host);
                 GenerateSelfSigned(tlsCert, tlsKey, names);
-                spdlog::info("wrote a self-signed development certificate to {}", tlsCert);
+                Logging::Infof("wrote a self-signed development certificate to {}", tlsCert);
             } catch (const std::exception& e) {
                 std::cerr << "darts-server: " << e.what() << "\n";
                 return 1;
@@ -119,11 +139,10 @@ int main(int argc, char** argv) {
     options.tlsCert = tlsCert;
     options.tlsKey = tlsKey;
 
-    const Config defaults = Config::Default();
-    if (!IsLoopback(options.host) && (options.config.sandboxStoreSecret == defaults.sandboxStoreSecret ||
-                                      options.config.sandboxGoogleSecret == defaults.sandboxGoogleSecret))
-        spdlog::warn("the sandbox secrets are the built-in development values; set secrets.* in --config "
-                     "before letting other people in");
+    options.allowDevelopmentSecrets = allowDevSecrets;
+    if (allowDevSecrets)
+        Logging::Write(Logging::Level::Warning, "serving with the built-in development secrets: anyone who can reach "
+                                                "this server can forge purchases and Google sign-ins");
 
     // Signals are taken by sigwait below, so no worker thread is interrupted by them.
     sigset_t stopSignals;
@@ -137,11 +156,11 @@ int main(int argc, char** argv) {
         Server server(std::move(options));
         server.Start();
         std::cout << server.BaseUrl() << std::endl;
-        spdlog::info("serving on {} with data in {} ({})", server.BaseUrl(), dataDir,
-                     server.GetService().GetDatabase().Describe());
+        Logging::Infof("serving on {} with data in {} ({})", server.BaseUrl(), dataDir,
+                       server.GetService().GetDatabase().Describe());
         int sig = 0;
         sigwait(&stopSignals, &sig);
-        spdlog::info("stopping ({})", sig == SIGINT ? "SIGINT" : "SIGTERM");
+        Logging::Infof("stopping ({})", sig == SIGINT ? "SIGINT" : "SIGTERM");
         server.Stop();
     } catch (const std::exception& e) {
         std::cerr << "darts-server: " << e.what() << "\n";

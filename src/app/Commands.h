@@ -41,6 +41,8 @@ public:
     // The value of an option (of any mode) given on the command line; nullopt when it was not given.
     // Only meaningful once parsing is done, i.e. inside a runner.
     virtual std::optional<std::int64_t> GivenInt64(const std::string& name) const = 0;
+    // The same as text, for options another mode declared ("" for a flag that was given).
+    virtual std::optional<std::string> GivenText(const std::string& name) const = 0;
 };
 
 struct ModeEntry {

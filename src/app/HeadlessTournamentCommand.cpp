@@ -4,9 +4,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include <spdlog/sinks/stdout_color_sinks.h>
-#include <spdlog/spdlog.h>
-
 #include "app/Commands.h"
 #include "app/tournament/HeadlessTournament.h"
 #include "engine/core/Log.h"
@@ -27,10 +24,9 @@ const bool registered = Darts::App::RegisterCommand(
          // --seed is registered by the headless match; it is the bot's hand here too.
          return [o, &cli] {
              if (auto seed = cli.GivenInt64("--seed")) o->seed = *seed;
+             // Standard output carries only the JSON lines: the log, the built-in server's lines
+             // included, goes to stderr, and only its errors.
              Engine::Log::SetErrorsOnly(true);
-             // Standard output carries only the JSON lines: the built-in server's log goes to stderr.
-             spdlog::set_default_logger(spdlog::stderr_color_mt("darts-server"));
-             spdlog::set_level(spdlog::level::warn);
              try {
                  const int rc = Darts::RunHeadlessTournament(*o, [](const std::string& line) {
                      std::fputs(line.c_str(), stdout);

@@ -5,19 +5,24 @@
 //   darts --match [--size 540x960] [--match-seed N] [--autoplay]
 //                 [--screenshot FILE --at SECONDS]
 //
+//                 [--script FILE] [--dump-ui] [--headless]
+//
 // With SDL_VIDEODRIVER=offscreen it runs without a display; with --screenshot
-// it steps a fixed 1/60 s per frame and writes the frame at that time.
+// it steps a fixed 1/60 s per frame and writes the frame at that time. A script
+// plays taps and drags into the match; --headless plays it without a window.
 #include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "app/Commands.h"
+#include "app/automation/Automation.h"
 #include "app/match/MatchScene.h"
 #include "app/match/PendingMatchServices.h"
 #include "app/visuals/MatchDressing.h"
 #include "app/visuals/MatchSurroundings.h"
 #include "app/visuals/StageRefit.h"
+#include "engine/core/HeadlessRuntime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/WindowLoop.h"
@@ -27,7 +32,6 @@
 #include "engine/render/gl/GlRenderDevice.h"
 #include "game/PlayerBot.h"
 #include "engine/core/Instance.h"
-#include "engine/resources/Resources.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "game/Settings.h"
 #include "platform/DeviceServices.h"
@@ -35,6 +39,7 @@
 #include "services/Localization.h"
 #include "services/PendingAudioAndAds.h"
 #include "ui/RedBackground.h"
+#include "ui/UIHelpers.h"
 #include "ui/hud/HudAudio.h"
 #include "ui/hud/HudDocument.h"
 #include "ui/hud/IngameUI.h"
@@ -48,6 +53,7 @@ struct MatchWindowOptions {
     bool autoplay = false;
     std::string screenshot;
     double at = 0;
+    std::shared_ptr<Darts::App::AutomationOptions> automation;
 };
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -56,16 +62,112 @@ bool ParseSize(const std::string& text, int& w, int& h) {
            w <= 8192 && h <= 8192;
 }
 
+// The match scene with its looks, its HUD and its services, the same with or without a window.
+struct PlayableMatch {
+    Darts::PendingMatchServices services;
+    Darts::HudAudio audio;
+    Darts::LoggingVibration vibration;
+    Darts::PendingBannerAds banner;
+    Engine::Rx::Subscription settingsServices;
+    Darts::MatchScene scene;
+    Darts::IngameUI* hud = nullptr;
+    std::mt19937_64 nextSeeds;
+    Engine::Rx::Subscription afterMatch;
+
+    bool Build(Engine::Runtime& runtime, const MatchWindowOptions& o) {
+        // The settings push the stored volumes into the audio controller.
+        settingsServices = Darts::Settings::SetServices(Engine::Instance<Darts::AudioController>(), &banner);
+        if (!Engine::Ui::SpriteAtlases::Load(runtime.GetResources().Directory() + "/atlases", "icons"))
+            Engine::Log::Warning("NO ICON ATLAS: the HUD draws plain boxes");
+        try {
+            const Engine::SceneDocument document = Darts::LoadMatchDocument(runtime);
+            scene = Darts::BuildMatchScene(runtime, document, services.Ports(), Darts::Visuals::MakeMatchDressing(document));
+            Darts::Visuals::AddMatchSurroundings(runtime.GetScene(), document, *scene.controller);
+            hud = &runtime.GetScene().CreateObject("IngameUI").AddComponent<Darts::IngameUI>();
+        } catch (const Engine::SceneDocumentError& e) {
+            std::fprintf(stderr, "darts: cannot build the match scene: %s\n", e.what());
+            return false;
+        } catch (const Darts::HudDocumentError& e) {
+            std::fprintf(stderr, "darts: cannot build the match HUD: %s\n", e.what());
+            return false;
+        }
+        Darts::GameController& gc = *scene.controller;
+        // The HUD and the sound take over from the stand-ins.
+        Darts::MatchPorts ports = services.Ports();
+        ports.ui = hud;
+        ports.audio = &audio;
+        scene.portsBinding = gc.SetPorts(ports);
+        hud->controller = &gc;
+        hud->audio = &audio;
+        hud->vibration = &vibration;
+        runtime.GetScene().CreateObject("StageRefit").AddComponent<Darts::Visuals::StageRefit>().stage = scene.stage;
+
+        const std::int64_t seed = o.seedGiven ? o.seed : static_cast<std::int64_t>(std::random_device{}()) << 16 ^
+                                                              static_cast<std::int64_t>(std::random_device{}());
+        Engine::Log::Info("MATCH SEED: " + std::to_string(seed));
+        gc.SetRuleGenerator(Tandrel::Tournaments::RandomGenerator(seed));
+        nextSeeds.seed(static_cast<std::uint64_t>(seed));
+
+        if (o.autoplay) {
+            auto& bot = runtime.GetScene().CreateObject("PlayerBot").AddComponent<Darts::PlayerBotDriver>();
+            bot.controller = &gc;
+            bot.seed = static_cast<std::uint32_t>(seed);
+        }
+        runtime.Frame(1.0f / 60.0f);  // the scene wakes and lays itself out
+        gc.BeginMatch();
+        // After the report the match goes back to the title, shows the result and the
+        // next match begins (until the result windows and menus take this over).
+        afterMatch = gc.ScoreReported.Subscribe([this](bool) { NextMatch(); });
+        return true;
+    }
+
+    void NextMatch() {
+        Darts::GameController& gc = *scene.controller;
+        const int total = gc.TotalScore.Value();
+        gc.SetState(Darts::GameController::State::TITLE);
+        hud->RunMessagePresentation(
+            Darts::Localization::Format("points", {Darts::UIHelpers::ToCultureString(static_cast<std::int32_t>(total), "N0")}),
+            [this] {
+                const auto next = static_cast<std::int64_t>(nextSeeds() >> 1);
+                Engine::Log::Info("MATCH SEED: " + std::to_string(next));
+                scene.controller->SetRuleGenerator(Tandrel::Tournaments::RandomGenerator(next));
+                scene.controller->BeginMatch();
+            });
+    }
+};
+
+int RunHeadlessMatchScript(const MatchWindowOptions& o, int width, int height) {
+    std::unique_ptr<Darts::App::ScriptRunner> runner;
+    try {
+        runner = Darts::App::MakeScriptRunner(*o.automation);
+    } catch (const Darts::App::ScriptError& e) {
+        std::fprintf(stderr, "darts: %s\n", e.what());
+        return 2;
+    }
+    if (!runner) {
+        std::fprintf(stderr, "darts: --headless plays a --script or prints --dump-ui\n");
+        return 2;
+    }
+    Engine::RuntimeOptions ro;
+    ro.screenWidth = width;
+    ro.screenHeight = height;
+    Engine::HeadlessRuntime runtime(ro);
+    PlayableMatch match;
+    if (!match.Build(runtime, o)) return 1;
+    return Darts::App::RunHeadless(runtime, *runner);
+}
+
 int RunWindowMatch(const MatchWindowOptions& o) {
     int width = 0, height = 0;
     if (!ParseSize(o.size, width, height)) {
         std::fprintf(stderr, "darts: --size wants WIDTHxHEIGHT between 64 and 8192, got \"%s\"\n", o.size.c_str());
         return 2;
     }
-    if (!o.screenshot.empty() && o.at < 0) {
+    if (o.at < 0) {
         std::fprintf(stderr, "darts: --at wants a time of 0 seconds or more\n");
         return 2;
     }
+    if (o.automation->headless) return RunHeadlessMatchScript(o, width, height);
     Engine::WindowOptions wo;
     wo.width = width;
     wo.height = height;
@@ -91,78 +193,32 @@ int RunWindowMatch(const MatchWindowOptions& o) {
         return 1;
     }
     Engine::Log::Info("RENDERER: " + Engine::Gl::GlRenderDevice::Describe());
-    Engine::SceneRenderer renderer(runtime, *device);
 
     // The sound card; without one the game plays on silently.
     std::string audioError;
     if (!runtime.OpenSoundDevice(audioError)) Engine::Log::Warning("NO SOUND: " + audioError);
-    Darts::AudioController* audioController = Engine::Instance<Darts::AudioController>();
-    Darts::PendingBannerAds banner;
-    const Engine::Rx::Subscription settingsServices = Darts::Settings::SetServices(audioController, &banner);
 
-    // The game's icons for the HUD.
-    if (!Engine::Ui::SpriteAtlases::Load(runtime.GetResources().Directory() + "/atlases", "icons"))
-        Engine::Log::Warning("NO ICON ATLAS: the HUD draws plain boxes");
+    // The scene wakes in a frame of its own before the renderer joins: that frame is
+    // never shown, so it is not drawn either (the first drawing compiles the shaders).
+    PlayableMatch match;
+    if (!match.Build(runtime, o)) return 1;
+    Engine::SceneRenderer renderer(runtime, *device);
 
-    Darts::PendingMatchServices services;
-    Darts::HudAudio audio;
-    Darts::LoggingVibration vibration;
-    Darts::MatchScene scene;
-    Darts::IngameUI* hud = nullptr;
+    std::unique_ptr<Darts::App::ScriptRunner> runner;
     try {
-        const Engine::SceneDocument document = Darts::LoadMatchDocument(runtime);
-        scene = Darts::BuildMatchScene(runtime, document, services.Ports(), Darts::Visuals::MakeMatchDressing(document));
-        Darts::Visuals::AddMatchSurroundings(runtime.GetScene(), document, *scene.controller);
-        hud = &runtime.GetScene().CreateObject("IngameUI").AddComponent<Darts::IngameUI>();
-    } catch (const Engine::SceneDocumentError& e) {
-        std::fprintf(stderr, "darts: cannot build the match scene: %s\n", e.what());
-        return 1;
-    } catch (const Darts::HudDocumentError& e) {
-        std::fprintf(stderr, "darts: cannot build the match HUD: %s\n", e.what());
-        return 1;
+        runner = Darts::App::MakeScriptRunner(*o.automation);
+    } catch (const Darts::App::ScriptError& e) {
+        std::fprintf(stderr, "darts: %s\n", e.what());
+        return 2;
     }
-    Darts::GameController& gc = *scene.controller;
-    // The HUD and the sound take over from the stand-ins.
-    Darts::MatchPorts ports = services.Ports();
-    ports.ui = hud;
-    ports.audio = &audio;
-    scene.portsBinding = gc.SetPorts(ports);
-    hud->controller = &gc;
-    hud->audio = &audio;
-    hud->vibration = &vibration;
-    runtime.GetScene().CreateObject("StageRefit").AddComponent<Darts::Visuals::StageRefit>().stage = scene.stage;
-
-    const std::int64_t seed = o.seedGiven ? o.seed : static_cast<std::int64_t>(std::random_device{}()) << 16 ^
-                                                          static_cast<std::int64_t>(std::random_device{}());
-    Engine::Log::Info("MATCH SEED: " + std::to_string(seed));
-    gc.SetRuleGenerator(Tandrel::Tournaments::RandomGenerator(seed));
-
-    if (o.autoplay) {
-        auto& bot = runtime.GetScene().CreateObject("PlayerBot").AddComponent<Darts::PlayerBotDriver>();
-        bot.controller = &gc;
-        bot.seed = static_cast<std::uint32_t>(seed);
-    }
-
-    runtime.Frame(1.0f / 60.0f);  // the scene wakes and lays itself out
-    gc.BeginMatch();
-    // After the report the match goes back to the title, shows the result and the
-    // next match begins (until the result windows and menus take this over).
-    std::mt19937_64 nextSeeds(static_cast<std::uint64_t>(seed));
-    const Engine::Rx::Subscription afterMatch = gc.ScoreReported.Subscribe([&](bool) {
-        const int total = gc.TotalScore.Value();
-        gc.SetState(Darts::GameController::State::TITLE);
-        hud->RunMessagePresentation(Darts::Localization::Format("points", {std::to_string(total)}), [&] {
-            const auto next = static_cast<std::int64_t>(nextSeeds() >> 1);
-            Engine::Log::Info("MATCH SEED: " + std::to_string(next));
-            gc.SetRuleGenerator(Tandrel::Tournaments::RandomGenerator(next));
-            gc.BeginMatch();
-        });
-    });
-
     Engine::WindowLoopOptions lo;
     lo.screenshotPath = o.screenshot;
     lo.screenshotAt = o.at;
-    return Engine::RunWindowLoop(runtime, renderer, lo);
+    Darts::App::MarkFirstFrame(*o.automation, lo);
+    if (!runner) return Engine::RunWindowLoop(runtime, renderer, lo);
+    const Engine::Rx::Subscription attached = Darts::App::AttachToWindow(runtime, renderer, *runner, lo);
+    const int loop = Engine::RunWindowLoop(runtime, renderer, lo);
+    return runner->ExitCode() != 0 ? Darts::App::Report(*runner) : loop;
 }
 
 const bool registered = Darts::App::RegisterCommand(
@@ -173,8 +229,12 @@ const bool registered = Darts::App::RegisterCommand(
          cli.Add("--match-seed", o->seed, "Seed that draws the rules (default: random)", [o] { o->seedGiven = true; });
          cli.AddFlag("--autoplay", o->autoplay, "Let the bot throw the darts");
          cli.Add("--screenshot", o->screenshot, "Write the frame at --at seconds to this PNG and quit");
-         cli.Add("--at", o->at, "Game time in seconds of the --screenshot frame");
-         return [o] { return RunWindowMatch(*o); };
+         o->automation = Darts::App::AddAutomationOptions(cli);
+         cli.Add("--at", o->at, "Game time in seconds of the --screenshot frame (or of --dump-ui)");
+         return [o] {
+             if (o->at > 0 || !o->screenshot.empty()) o->automation->at = static_cast<float>(o->at);
+             return RunWindowMatch(*o);
+         };
      },
      100});
 

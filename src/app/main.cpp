@@ -45,6 +45,12 @@ public:
         if (!option || option->count() == 0) return std::nullopt;
         return option->as<std::int64_t>();
     }
+    std::optional<std::string> GivenText(const std::string& name) const override {
+        const CLI::Option* option = cli_.get_option_no_throw(name);
+        if (!option || option->count() == 0) return std::nullopt;
+        const auto& results = option->results();
+        return option->get_expected_min() == 0 || results.empty() ? std::string() : results.back();
+    }
 
 private:
     CLI::App& cli_;

@@ -9,7 +9,7 @@ namespace Tandrel::Tournaments {
 namespace {
 
 // The DOM builder, except that an integer too long for 64 bits is refused
-// instead of quietly turning into a float.
+// instead of quietly turning into a float, and so is nesting beyond MAX_JSON_DEPTH.
 class StrictBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
 public:
     using Base = nlohmann::detail::json_sax_dom_parser<Json>;
@@ -18,6 +18,25 @@ public:
         if (text.find_first_of(".eE") == Json::string_t::npos) return false;
         return Base::number_float(value, text);
     }
+    bool start_object(std::size_t elements) { return Enter() && Base::start_object(elements); }
+    bool start_array(std::size_t elements) { return Enter() && Base::start_array(elements); }
+    bool end_object() {
+        --depth;
+        return Base::end_object();
+    }
+    bool end_array() {
+        --depth;
+        return Base::end_array();
+    }
+    bool tooDeep = false;
+
+private:
+    bool Enter() {
+        if (++depth <= MAX_JSON_DEPTH) return true;
+        tooDeep = true;
+        return false;
+    }
+    int depth = 0;
 };
 
 }  // namespace
@@ -61,10 +80,11 @@ const char* KindName(JsonKind kind) {
     return "an unknown value";
 }
 
-std::optional<Json> ParseJson(std::string_view text) {
+std::optional<Json> ParseJson(std::string_view text, bool* nestedTooDeep) {
     Json result;
     StrictBuilder builder(result);
     const bool ok = Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true, false);
+    if (nestedTooDeep) *nestedTooDeep = builder.tooDeep;
     if (!ok || builder.is_errored()) return std::nullopt;
     return result;
 }

@@ -22,9 +22,15 @@ JsonKind KindOf(const Json& value);
 // "a 32-bit integer", "a float", "a text", ... for error messages.
 const char* KindName(JsonKind kind);
 
+// Lists and objects nest at most this deep in anything the client reads, so no reader
+// or writer of a decoded value recurses without bound.
+inline constexpr int MAX_JSON_DEPTH = 32;
+
 // Parses a body; none when it is not JSON (an integer literal beyond the
-// 64-bit range counts as not JSON: no reader could take it as a number).
-std::optional<Json> ParseJson(std::string_view text);
+// 64-bit range counts as not JSON: no reader could take it as a number) or
+// nests deeper than MAX_JSON_DEPTH. `nestedTooDeep`, when given (borrowed for
+// the call), tells the last case apart.
+std::optional<Json> ParseJson(std::string_view text, bool* nestedTooDeep = nullptr);
 
 // A float as it is written into a request: its shortest text, not the digits
 // of its widened double (0.1f goes out as 0.1).

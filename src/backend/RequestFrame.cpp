@@ -42,7 +42,10 @@ Result<Json> ReadAnswer(const Engine::Net::WebResponse& response) {
     // The backend reports its own errors with a status below 400, so an error
     // status is the transport's business and its body is not looked at.
     if (response.IsError()) return Result<Json>::Fail(response.error);
-    auto decoded = ParseJson(response.body);
+    bool tooDeep = false;
+    auto decoded = ParseJson(response.body, &tooDeep);
+    if (tooDeep)
+        return Result<Json>::Fail("Invalid JSON: nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels");
     if (!decoded || !decoded->is_object()) return Result<Json>::Fail(InvalidJson(response.body));
     if (auto it = decoded->find("error"); it != decoded->end()) {
         if (it->is_null()) return Result<Json>::Fail(std::nullopt);

@@ -95,6 +95,9 @@ void UIController::SetStateImmediately(State state) {
             }
             break;
         case State::AWAIT_GDPR:
+            // The consent window opens in this state: the safe area must be fitted already.
+            if (SafeAreaHandler* s = safeAreaHandler.Get()) s->SetHorizontalSymmetry(true);
+            break;
         case State::GAME_FINISH:
         case State::NONE: break;
     }

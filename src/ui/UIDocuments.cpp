@@ -22,6 +22,7 @@
 #include "ui/StartScreen.h"
 #include "ui/TabLabel.h"
 #include "ui/UIComponent.h"
+#include "ui/SandboxWindows.h"
 #include "ui/UIController.h"
 
 namespace Darts {
@@ -71,6 +72,7 @@ void RegisterUIComponents(Engine::ComponentFactory& f) {
     WindowProperties(f.Register<SettingsWindow>("SettingsWindow"));
     WindowProperties(f.Register<GDPRWindow>("GDPRWindow"));
     WindowProperties(f.Register<InstructionsWindow>("InstructionsWindow"));
+    WindowProperties(f.Register<AdWindow>("AdWindow"));
     f.Register<UIComponent>("UIComponent");
     f.Register<Blende>("Blende");
     f.Register<ButtonClick>("ButtonClick").Property("overrideClip", &ButtonClick::overrideClip);

@@ -63,6 +63,8 @@ TEST(RequestFrame, AnswersBecomeResults) {
          "Invalid JSON: <html><body>Bad Gateway</body></html>"},
         {"empty", http(204, ""), false, "Invalid JSON: "},
         {"error not a text", http(200, R"({"error": 5})"), false, R"(Invalid JSON: {"error": 5})"},
+        {"nested beyond the limit", http(200, "{\"a\":" + std::string(40000, '[') + std::string(40000, ']') + "}"),
+         false, "Invalid JSON: nested deeper than 32 levels"},
     };
     for (const Case& c : cases) {
         const auto r = Frame::ReadAnswer(c.response);

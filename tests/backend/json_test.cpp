@@ -35,6 +35,22 @@ TEST(BackendJson, TextsThatAreNoJsonAreRefused) {
     }
 }
 
+TEST(BackendJson, NestingIsHeldToTheLimit) {
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    bool tooDeep = true;
+    EXPECT_TRUE(ParseJson(nested(MAX_JSON_DEPTH), &tooDeep).has_value());
+    EXPECT_FALSE(tooDeep);
+    for (int depth : {MAX_JSON_DEPTH + 1, 200000}) {
+        EXPECT_FALSE(ParseJson(nested(depth), &tooDeep).has_value()) << depth;
+        EXPECT_TRUE(tooDeep) << depth;
+    }
+    // Objects count as much as lists; a bad text is not mistaken for deep nesting.
+    EXPECT_FALSE(ParseJson("{\"a\":" + nested(MAX_JSON_DEPTH) + "}", &tooDeep).has_value());
+    EXPECT_TRUE(tooDeep);
+    EXPECT_FALSE(ParseJson("[[1,", &tooDeep).has_value());
+    EXPECT_FALSE(tooDeep);
+}
+
 TEST(BackendJson, SafeLongTakesIntegersOnly) {
     const Json data = Parse(R"({"small": 5, "big": 5000000000, "text": "5", "float": 5.0, "null": null,
                                 "huge": 9223372036854775808, "negative": -5000000000})");

@@ -21,6 +21,7 @@
 #include "server/src/config/Config.h"
 #include "server/src/Embedded.h"
 #include "server/src/http/HttpServer.h"
+#include "server/src/services/ScoreLimits.h"
 
 namespace Integration {
 
@@ -52,16 +53,16 @@ protected:
         o.port = 0;
         o.dataDir = (serverDir.path / "server").string();
         o.clock = clock;
-        o.threads = 8;
-        // The game's web client keeps its connections open; a short idle wait lets the
-        // server stop at once at the end of a test.
-        o.keepAliveSeconds = 0;
+        o.threads = 4;
         o.config = TournamentServer::Config::FromPatch(patch);
         config = o.config;
         auto s = std::make_unique<TournamentServer::Server>(std::move(o));
         s->Start();
         server = std::make_unique<TournamentServer::EmbeddedServer>(std::move(s));
     }
+
+    // The time a whole match takes to play passes, so its final score is one the server believes.
+    void PlayThrough() { clock->AdvanceSeconds(config.fastestMatchSeconds); }
 
     // A new start of the game on device `name`: fresh client state, that device's store.
     void Launch(const std::string& name) {

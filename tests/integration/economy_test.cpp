@@ -89,9 +89,11 @@ TEST_F(IntegrationTest, LeagueRankingsPageByPlaceOrAroundThePlayer) {
     auto play = [&](const std::string& a, int scoreA, const std::string& b, int scoreB) {
         SignIn(a);
         ASSERT_TRUE(Await<StartMatchResponse>([&](auto cb) { API::StartMatch(Tournament(1), cb); }).IsOk());
+        PlayThrough();
         ASSERT_TRUE(Await<SubmitScoreResponse>([&](auto cb) { API::SubmitScore(scoreA, std::nullopt, cb); }).IsOk());
         SignIn(b);
         ASSERT_TRUE(Await<StartMatchResponse>([&](auto cb) { API::StartMatch(Tournament(1), cb); }).IsOk());
+        PlayThrough();
         ASSERT_TRUE(Await<SubmitScoreResponse>([&](auto cb) { API::SubmitScore(scoreB, std::nullopt, cb); }).IsOk());
     };
     int cara = SignIn("cara");

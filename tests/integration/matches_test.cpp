@@ -60,9 +60,8 @@ TEST_F(IntegrationTest, MatchAgainstTheBotChargesTheFeeSeedsTheRulesAndPaysTheWi
     EXPECT_EQ(match.prize, 180);
     EXPECT_FALSE(started.Value().randomAvatarUrls.empty());
     ASSERT_TRUE(match.GetMyScore());
-    // With no wait the bot has joined and played already.
-    ASSERT_TRUE(match.GetOpponentScore());
-    EXPECT_EQ(match.GetOpponentScore()->player.name, "Dud (bot)");
+    // With no wait the bot has joined and played already, but its score stays hidden until ours is in.
+    EXPECT_FALSE(match.GetOpponentScore());
     // The match's rules follow from the seed the server handed out.
     ASSERT_NE(match.randomSeed, 0);
     RandomGenerator reference(match.randomSeed);
@@ -73,12 +72,15 @@ TEST_F(IntegrationTest, MatchAgainstTheBotChargesTheFeeSeedsTheRulesAndPaysTheWi
     EXPECT_EQ(running.Value().match.GetStatus(), Status::Open);
     EXPECT_EQ(running.Value().match.GetMyScore()->score, 150);
 
-    auto final = Await<SubmitScoreResponse>([](auto cb) { API::SubmitScore(4320, std::nullopt, cb); });
+    PlayThrough();
+    const int best = TournamentServer::ScoreLimits::MaxScore(match.randomSeed);
+    auto final = Await<SubmitScoreResponse>([&](auto cb) { API::SubmitScore(best, std::nullopt, cb); });
     ASSERT_TRUE(final.IsOk()) << final.ErrorText();
     const auto& r = final.Value();
     EXPECT_EQ(r.match.GetStatus(), Status::Won);
     ASSERT_TRUE(r.match.GetOpponentScore());
-    EXPECT_LT(r.match.GetOpponentScore()->score, 4320);
+    EXPECT_EQ(r.match.GetOpponentScore()->player.name, "Dud (bot)");
+    EXPECT_LT(r.match.GetOpponentScore()->score, best);
     EXPECT_EQ(r.match.GetMyScore()->player.id, me);
     EXPECT_EQ(r.match.GetMyScore()->scWon, 180);
     EXPECT_EQ(r.winStreak, 1);
@@ -88,6 +90,7 @@ TEST_F(IntegrationTest, MatchAgainstTheBotChargesTheFeeSeedsTheRulesAndPaysTheWi
     EXPECT_EQ(r.xp.level, 2);
     EXPECT_EQ(r.wallet.sc, start - 100 + 180 + config.levelRewardBase);
 
+    PlayThrough();
     auto again = Await<SubmitScoreResponse>([](auto cb) { API::SubmitScore(10, std::nullopt, cb); });
     EXPECT_EQ(again.Error(), "Score already submitted");
 
@@ -115,7 +118,9 @@ TEST_F(IntegrationTest, StreakGoalShowsInTheMatchEntryAndPaysTheBonus) {
         RandomGenerator fresh(started.Value().match.randomSeed);
         for (int step : {0, 1, 2}) EXPECT_EQ(Darts::DrawRule(API::Random(), step), Darts::DrawRule(fresh, step));
         auto before = Await<GetUpdatesResponse>([](auto cb) { API::GetUpdates(cb); }).Value().wallet.sc;
-        auto res = Await<SubmitScoreResponse>([](auto cb) { API::SubmitScore(4320, std::nullopt, cb); });
+        PlayThrough();
+        const int best = TournamentServer::ScoreLimits::MaxScore(started.Value().match.randomSeed);
+        auto res = Await<SubmitScoreResponse>([&](auto cb) { API::SubmitScore(best, std::nullopt, cb); });
         ASSERT_TRUE(res.IsOk()) << res.ErrorText();
         const auto& r = res.Value();
         ASSERT_EQ(r.match.GetStatus(), Status::Won);
@@ -141,6 +146,7 @@ TEST_F(IntegrationTest, TwoPlayersShareTheSeedAndSeeTheOutcomeFromTheirSide) {
     ASSERT_TRUE(a.IsOk()) << a.ErrorText();
     GameData throwData(nlohmann::json::parse(R"({"timestamp": 1.5, "payload": "{\"dart\": 3}"})"));
     auto sent = Await<SubmitScoreResponse>([&](auto cb) {
+        PlayThrough();
         API::SubmitScore(300, std::vector<GameData>{throwData}, cb);
     });
     ASSERT_TRUE(sent.IsOk()) << sent.ErrorText();
@@ -154,6 +160,7 @@ TEST_F(IntegrationTest, TwoPlayersShareTheSeedAndSeeTheOutcomeFromTheirSide) {
     EXPECT_EQ(b.Value().match.randomSeed, a.Value().match.randomSeed);
     ASSERT_EQ(b.Value().gameData.size(), 1u);
     EXPECT_EQ(b.Value().gameData[0], throwData);
+    PlayThrough();
     auto lost = Await<SubmitScoreResponse>([](auto cb) { API::SubmitScore(200, std::nullopt, cb); });
     ASSERT_TRUE(lost.IsOk()) << lost.ErrorText();
     EXPECT_EQ(lost.Value().match.GetStatus(), Status::Lost);
@@ -180,10 +187,12 @@ TEST_F(IntegrationTest, TwoPlayersShareTheSeedAndSeeTheOutcomeFromTheirSide) {
     // A second match with equal scores is a draw for both and keeps Anna's streak.
     auto a2 = Await<StartMatchResponse>([&](auto cb) { API::StartMatch(Tournament(8), cb); });
     ASSERT_TRUE(a2.IsOk()) << a2.ErrorText();
+    PlayThrough();
     ASSERT_TRUE(Await<SubmitScoreResponse>([](auto cb) { API::SubmitScore(120, std::nullopt, cb); }).IsOk());
     SignIn("ben");
     auto b2 = Await<StartMatchResponse>([&](auto cb) { API::StartMatch(Tournament(8), cb); });
     ASSERT_EQ(b2.Value().match.id, a2.Value().match.id);
+    PlayThrough();
     auto draw = Await<SubmitScoreResponse>([](auto cb) { API::SubmitScore(120, std::nullopt, cb); });
     EXPECT_EQ(draw.Value().match.GetStatus(), Status::Draw);
     SignIn("anna");
@@ -208,6 +217,7 @@ TEST_F(IntegrationTest, LargeScoreBodiesAreTakenAndOversizedOnesRefusedWithAText
     ASSERT_TRUE(running.IsOk()) << running.ErrorText();
     auto huge = Await<SubmitScoreResponse>([&](auto cb) { API::UpdateScore(80, records(3000), cb); });
     EXPECT_EQ(huge.Error(), "Request body too large");
+    PlayThrough();
     auto final = Await<SubmitScoreResponse>([](auto cb) { API::SubmitScore(90, std::nullopt, cb); });
     ASSERT_TRUE(final.IsOk()) << final.ErrorText();
     EXPECT_EQ(final.Value().match.GetMyScore()->score, 90);

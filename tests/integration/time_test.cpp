@@ -13,6 +13,7 @@ TEST_F(IntegrationTest, MatchNobodyJoinedExpiresWithItsFeeRefunded) {
     SignIn("phone");
     auto started = Await<StartMatchResponse>([&](auto cb) { API::StartMatch(Tournament(1), cb); });
     ASSERT_TRUE(started.IsOk()) << started.ErrorText();
+    PlayThrough();
     ASSERT_TRUE(Await<SubmitScoreResponse>([](auto cb) { API::SubmitScore(250, std::nullopt, cb); }).IsOk());
 
     clock->AdvanceSeconds(config.matchExpirySeconds);
@@ -27,9 +28,11 @@ TEST_F(IntegrationTest, FinishedSeasonReportsPlacementsOnceAndPaysThePrize) {
     StartServer();
     int anna = SignIn("anna");
     ASSERT_TRUE(Await<StartMatchResponse>([&](auto cb) { API::StartMatch(Tournament(1), cb); }).IsOk());
+    PlayThrough();
     ASSERT_TRUE(Await<SubmitScoreResponse>([](auto cb) { API::SubmitScore(300, std::nullopt, cb); }).IsOk());
     int ben = SignIn("ben");
     ASSERT_TRUE(Await<StartMatchResponse>([&](auto cb) { API::StartMatch(Tournament(1), cb); }).IsOk());
+    PlayThrough();
     auto lost = Await<SubmitScoreResponse>([](auto cb) { API::SubmitScore(100, std::nullopt, cb); });
     ASSERT_TRUE(lost.IsOk()) << lost.ErrorText();
     const auto benBefore = lost.Value().wallet.sc;

@@ -21,6 +21,7 @@
 #include "server/src/common/Clock.h"
 #include "server/src/config/Config.h"
 #include "server/src/http/HttpServer.h"
+#include "server/src/services/ScoreLimits.h"
 #include "server/src/services/Service.h"
 #include "server/ChildProcess.h"
 #include "server/PostgresTestCluster.h"
@@ -75,7 +76,8 @@ protected:
             o.dataDir = dataDir;
             o.database = database;
             o.clock = clock;
-            o.threads = 8;
+            o.threads = 4;
+            o.deadlines = deadlines;
             o.config = TournamentServer::Config::FromPatch(patch);
             auto s = std::make_unique<TournamentServer::Server>(std::move(o));
             s->Start();
@@ -146,7 +148,9 @@ protected:
     json Start(const Player& p, int tournament = 1) {
         return Ok("/start_match", {{"tournament_info_id", tournament}}, p.token);
     }
+    // The final score of a match played through: the fastest a whole match can be played has passed.
     json Submit(const Player& p, std::int64_t match, int score) {
+        Advance(Cfg().fastestMatchSeconds);
         return Call("/submit_score", {{"match_id", match}, {"score", score}}, p.token);
     }
 
@@ -154,6 +158,7 @@ protected:
     void Advance(std::int64_t seconds) { clock->AdvanceSeconds(seconds); }
 
     TempDir dir;
+    TournamentServer::ConnectionDeadlines deadlines;  // set before StartServer
     std::string database;  // on PostgreSQL: this test's own database, kept across restarts
     std::shared_ptr<TournamentServer::ManualClock> clock = std::make_shared<TournamentServer::ManualClock>();
     std::unique_ptr<TournamentServer::Server> server;  // the first instance

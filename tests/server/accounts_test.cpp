@@ -24,6 +24,23 @@ protected:
     }
 };
 
+TEST_F(AccountsTest, SignInsAreRateLimitedPerAddress) {
+    StartServer({{"bots", {{"enabled", false}}},
+                 {"rate_limits", {{"sign_ins_per_minute", 6}, {"sign_in_burst", 3}, {"include_loopback", true}}}});
+    // Each instance keeps its own buckets: talk to one, not through a balancer.
+    client = std::make_unique<httplib::Client>(server->BaseUrl());
+    Player p = NewPlayer();  // two sign-ins of the three
+    EXPECT_FALSE(Call("/login", {}, p.token).contains("error"));
+    const std::string refused = "Too many sign-ins from this address, try again in a minute";
+    for (const char* path : {"/register_anonymous", "/login_anonymous", "/login_google_play", "/login"})
+        EXPECT_EQ(ErrorOf(Call(path, {{"personal_token", p.personalToken}, {"version", "1.0.0"}}, p.token)), refused) << path;
+    // Other calls are not held back, and the bucket refills with time (one per 10 s here).
+    EXPECT_FALSE(Call("/updates", {}, p.token).contains("error"));
+    Advance(10);
+    EXPECT_FALSE(Call("/login", {}, p.token).contains("error"));
+    EXPECT_EQ(ErrorOf(Call("/login", {}, p.token)), refused);
+}
+
 TEST_F(AccountsTest, AnonymousAccountLogsInAgainWithItsPersonalToken) {
     Player p = NewPlayer("de-DE");
     EXPECT_GE(p.token.size(), 43u);  // 256 random bits

@@ -31,7 +31,9 @@ protected:
             if (!cluster.Available()) GTEST_SKIP() << cluster.Why();
             database = cluster.NewDatabase();
         }
-        std::ofstream(dir.path + "/config.json") << R"({"starting_sc": 1000000, "bots": {"enabled": false}})";
+        // Submits follow their starts at once: the fastest-match check is off for this burst.
+        std::ofstream(dir.path + "/config.json")
+            << R"({"starting_sc": 1000000, "bots": {"enabled": false}, "timings": {"fastest_match_seconds": 0}})";
     }
     std::unique_ptr<ChildProcess> Start() {
         std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--data", dir.path + "/data", "--config",

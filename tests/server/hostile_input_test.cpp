@@ -51,7 +51,7 @@ TEST_F(HostileInputTest, OddBytesKindsAndFramesGetAClearError) {
         {"/submit_score", WithKeys({{"match_id", 1}, {"score", 4321}}, p), "Key score is out of range"},
         {"/submit_score", WithKeys({{"match_id", 999999}, {"score", 10}}, p), "Unknown match"},
         {"/submit_score", WithKeys({{"match_id", -1}, {"score", 10}}, p), "Unknown match"},
-        {"/submit_score", deep, "Unknown match"},
+        {"/submit_score", deep, "JSON body nested deeper than 32 levels"},
         {"/abort_match", WithKeys({{"match_id", 2147483647}}, p), "Unknown match"},
         {"/league_rankings", WithKeys({{"page_size", 10}, {"page", 0}, {"around_user", "true"}}, p),
          "Key around_user must be true or false"},
@@ -153,14 +153,20 @@ TEST_F(HostileInputTest, RacingCallsNeitherOverspendNorPayTwice) {
 namespace ServerTests {
 namespace {
 
-TEST_F(HostileInputTest, DeeplyNestedGameDataAndLongHeadersAreServedWithoutHarm) {
+TEST_F(HostileInputTest, DeeplyNestedBodiesAreRefusedAndLongHeadersServed) {
     Player a = NewPlayer(), b = NewPlayer();
     std::int64_t match = Start(a)["match"]["id"];
-    const std::size_t depth = (TournamentServer::MAX_BODY_BYTES - 400) / 2;
-    std::string body = "{\"game_id\":\"" + GAME_ID + "\",\"api_token\":\"" + a.token + "\",\"match_id\":" +
-                       std::to_string(match) + ",\"score\":10,\"game_data\":[{\"a\":" + std::string(depth, '[') +
-                       std::string(depth, ']') + "}]}";
-    json submitted = Raw("/submit_score", body);
+    Advance(Cfg().fastestMatchSeconds);
+    auto submit = [&](std::size_t depth) {
+        std::string body = "{\"game_id\":\"" + GAME_ID + "\",\"api_token\":\"" + a.token + "\",\"match_id\":" +
+                           std::to_string(match) + ",\"score\":10,\"game_data\":[{\"a\":" + std::string(depth, '[') +
+                           std::string(depth, ']') + "}]}";
+        return Raw("/submit_score", body);
+    };
+    // Nested to the brim of the body limit: refused at once, and the match is untouched.
+    EXPECT_EQ(ErrorOf(submit((TournamentServer::MAX_BODY_BYTES - 400) / 2)), "JSON body nested deeper than 32 levels");
+    EXPECT_EQ(ErrorOf(submit(31)), "JSON body nested deeper than 32 levels");
+    json submitted = submit(28);
     EXPECT_FALSE(submitted.contains("error")) << submitted.dump().substr(0, 200);
     json joined = Start(b);
     EXPECT_EQ(joined["match"]["id"], match);
@@ -286,6 +292,7 @@ TEST_F(HostileInputTest, RacingStartsAndSubmitsKeepMatchesToTwoPlayersAndOneScor
             json a = post("/start_match", {{"api_token", token}, {"tournament_info_id", 1}});
             if (a.contains("match") && a["match"]["id"] == match) ++joinedHost;
         });
+    Advance(Cfg().fastestMatchSeconds);
     for (int i = 0; i < 4; ++i)
         threads.emplace_back([&] {
             json a = post("/submit_score", {{"api_token", host.token}, {"match_id", match}, {"score", 50}});

@@ -17,6 +17,32 @@ protected:
     json UpdatesOf(const Player& p) { return Ok("/updates", {}, p.token); }
 };
 
+TEST_F(MatchesTest, AnOpponentsScoreStaysHiddenUntilOursIsFinal) {
+    Player a = NewPlayer(), b = NewPlayer();
+    std::int64_t match = Start(a)["match"]["id"];
+    Submit(a, match, 1500);
+    auto seesA = [&](const json& m) { return ScoreOf(m, a.id) != nullptr; };
+    // b joins a match whose first score is final, and plays: no answer shows a's score.
+    json start = Start(b);
+    ASSERT_EQ(start["match"]["id"], match);
+    EXPECT_FALSE(seesA(start["match"])) << start;
+    json running = Ok("/update_score", {{"match_id", match}, {"score", 700}}, b.token);
+    EXPECT_FALSE(seesA(running["match"])) << running;
+    json updates = UpdatesOf(b);
+    for (auto& m : updates["matches"]) EXPECT_FALSE(seesA(m)) << m;
+    json done = Submit(b, match, 1400);
+    EXPECT_TRUE(seesA(done["match"])) << done;
+
+    // Against a bot that plays at once the same holds from the start answer on.
+    StartServer({{"bots", {{"enabled", true}, {"wait_seconds", 0}, {"players", {{{"name", "Quick (bot)"}, {"skill", 1.0}, {"country_code", "DE"}}}}}}});
+    Player c = NewPlayer();
+    json botStart = Start(c);
+    EXPECT_EQ(botStart["match"]["player_scores"].size(), 1u) << botStart;
+    EXPECT_EQ(UpdatesOf(c)["matches"][0]["player_scores"].size(), 1u);
+    json botDone = Submit(c, botStart["match"]["id"], 100);
+    EXPECT_EQ(botDone["match"]["player_scores"].size(), 2u);
+}
+
 TEST_F(MatchesTest, TwoPlayersArePairedOnOneSeedAndTheWinnerIsPaid) {
     Player a = NewPlayer(), b = NewPlayer();
     const auto& t = *Cfg().FindTournament(2);
@@ -139,8 +165,8 @@ TEST_F(MatchesTest, AJoinerWhoAbortsLeavesTheMatchOpenForSomeoneElse) {
 TEST_F(MatchesTest, AMatchNobodyJoinsExpiresAndIsRefunded) {
     Player a = NewPlayer(), b = NewPlayer();
     std::int64_t match = Start(a)["match"]["id"];
-    Submit(a, match, 1200);
-    Advance(Cfg().matchExpirySeconds - 10);
+    Submit(a, match, 1200);  // the match has been open for the time it took to play
+    Advance(Cfg().matchExpirySeconds - 10 - Cfg().fastestMatchSeconds);
     EXPECT_EQ(UpdatesOf(a)["matches"][0]["status"], "open");
     Advance(20);
     json up = UpdatesOf(a);
@@ -206,8 +232,8 @@ TEST_F(MatchesTest, ABotStepsInAfterTheWaitAndPlaysTheSameSeed) {
     Player a = NewPlayer();
     json start = Start(a);
     std::int64_t match = start["match"]["id"];
-    Submit(a, match, 1500);
-    Advance(Cfg().botWaitSeconds - 1);
+    Submit(a, match, 1500);  // the match has been open for the time it took to play
+    Advance(Cfg().botWaitSeconds - 1 - Cfg().fastestMatchSeconds);
     EXPECT_EQ(UpdatesOf(a)["matches"][0]["status"], "open");
     Advance(2);
     json up = UpdatesOf(a);
@@ -231,8 +257,7 @@ TEST_F(MatchesTest, WithTheWaitOffTheBotIsThereAtOnce) {
     Player a = NewPlayer();
     json start = Start(a);
     std::int64_t match = start["match"]["id"];
-    EXPECT_EQ(start["match"]["player_scores"].size(), 2u);  // the bot's score is final
-    json res = Submit(a, match, 4320);
+    json res = Submit(a, match, TournamentServer::ScoreLimits::MaxScore(start["match"]["random_seed"]));
     EXPECT_EQ(res["match"]["status"], "complete");
     EXPECT_EQ((*ScoreOf(res["match"], a.id))["sc_won"], Cfg().FindTournament(1)->prize);
 }

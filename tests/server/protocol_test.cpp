@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ServerFixture.h"
+#include "log/Log.h"
 #include "server/src/storage/sqlite/SqliteDatabase.h"
 #include "server/src/Embedded.h"
 #include "server/src/storage/Schema.h"
@@ -118,6 +119,57 @@ TEST_F(ProtocolTest, EveryPictureLinkInTheAnswersWorks) {
     EXPECT_EQ(client->Get("/images/avatar/..%2Fx.png")->status, 404);
     EXPECT_EQ(client->Get("/images/nothing/1.png")->status, 404);
     EXPECT_NE(json::parse(client->Get("/promos/pick?p=android")->body)["error"], "");
+}
+
+TEST_F(ProtocolTest, ANewDataFolderAndDatabaseArePrivate) {
+    namespace fs = std::filesystem;
+    std::string fresh = dir.path + "/fresh/data";
+    TournamentServer::ServerOptions o;
+    o.port = 0;
+    o.dataDir = fresh;
+    TournamentServer::Server s(std::move(o));
+    s.Start();
+    EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all, fs::perms::owner_all);
+    for (const char* file : {"/darts-server.sqlite", "/darts-server.sqlite-wal"}) {
+        if (!fs::exists(fresh + file)) continue;
+        EXPECT_EQ(fs::status(fresh + file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+            << file;
+    }
+    EXPECT_TRUE(fs::exists(fresh + "/darts-server.sqlite"));
+}
+
+TEST_F(ProtocolTest, TheConfiguredSecretsAreMaskedInEveryLogLine) {
+    StartServer({{"bots", {{"enabled", false}}}, {"secrets", {{"sandbox_store_secret", "store-s3cret-for-tests"}}}});
+    std::string heard;
+    auto id = Logging::AddListener([&](Logging::Level, const std::string& line) { heard = line; });
+    Logging::Write(Logging::Level::Error, "receipt check with store-s3cret-for-tests failed");
+    Logging::RemoveListener(id);
+    EXPECT_EQ(heard, "receipt check with *** failed");
+}
+
+TEST_F(ProtocolTest, BeyondLoopbackTheBuiltInSecretsNeedAnExplicitOption) {
+    auto options = [&](const json& patch, bool allow) {
+        TournamentServer::ServerOptions o;
+        o.host = "0.0.0.0";
+        o.port = 0;
+        o.dataDir = dir.path + "/wide";
+        o.config = TournamentServer::Config::FromPatch(patch);
+        o.allowDevelopmentSecrets = allow;
+        return o;
+    };
+    TournamentServer::Server refused(options(json::object(), false));
+    try {
+        refused.Start();
+        ADD_FAILURE() << "served the whole network with the development secrets";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("development secrets"), std::string::npos) << e.what();
+    }
+    TournamentServer::Server allowed(options(json::object(), true));
+    EXPECT_NO_THROW(allowed.Start());
+    allowed.Stop();
+    TournamentServer::Server own(
+        options({{"secrets", {{"sandbox_store_secret", "s3cret-store"}, {"sandbox_google_secret", "s3cret-google"}}}}, false));
+    EXPECT_NO_THROW(own.Start());
 }
 
 TEST_F(ProtocolTest, DataSurvivesARestartAndNewerSchemasAreRefused) {

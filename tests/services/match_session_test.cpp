@@ -52,6 +52,14 @@ protected:
         rules = scene.controller->Rule.Changes().Subscribe([&](const Darts::RuleInfo& r) {
             if (r.target != Darts::BoardTarget::NONE) drawn.push_back(r);
         });
+        // While the match is played the server's clock follows the device's, so the final score
+        // comes as long after the start as the match took to play.
+        serverTime = runtime->AddFrameHook([this, carriedMs = 0.0]() mutable {
+            carriedMs += runtime->GetClock().unscaledDeltaTime * 1000.0;
+            const auto whole = static_cast<std::int64_t>(carriedMs);
+            carriedMs -= static_cast<double>(whole);
+            clock->SetMs(clock->NowMs() + whole);
+        });
         runtime->Step();
         std::optional<bool> entered;
         session->EnterTournament(Tournament(1), [&](bool ok, std::string) { entered = ok; });
@@ -59,6 +67,7 @@ protected:
         ASSERT_TRUE(*entered);
     }
     void TearDown() override {
+        serverTime.Dispose();
         rules.Dispose();
         session.reset();
         FacadeTest::TearDown();
@@ -70,6 +79,7 @@ protected:
     std::unique_ptr<Darts::MatchSession> session;
     std::vector<Darts::RuleInfo> drawn;
     Engine::Rx::Subscription rules;
+    Engine::Rx::Subscription serverTime;
 };
 
 TEST_F(MatchSessionTest, TheMatchDrawsTheRulesOfTheSeedTheBackendHandedOut) {

@@ -89,3 +89,20 @@ std::optional<int> CompareVersions(const std::string& a, const std::string& b) {
 }
 
 }  // namespace TournamentServer::Input
+
+namespace TournamentServer::Input {
+
+nlohmann::json ParseBody(const std::string& body, bool& nestedTooDeep) {
+    nestedTooDeep = false;
+    // The parser keeps its own nesting on the heap; values deeper than the limit are dropped
+    // as they come, so the document never grows deep either.
+    auto cut = [&nestedTooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        if (depth <= MAX_JSON_DEPTH) return true;
+        nestedTooDeep = true;
+        return false;
+    };
+    nlohmann::json parsed = nlohmann::json::parse(body, cut, false);
+    return nestedTooDeep ? nlohmann::json(nlohmann::json::value_t::discarded) : parsed;
+}
+
+}  // namespace TournamentServer::Input

@@ -17,6 +17,14 @@ public:
 
 namespace Input {
 
+// Request bodies nest lists and objects at most this deep; nothing that reads, stores or
+// writes them back then recurses without bound.
+inline constexpr int MAX_JSON_DEPTH = 32;
+
+// The body as JSON, discarded when it is not JSON; `nestedTooDeep` is set when it nests
+// deeper than MAX_JSON_DEPTH (and is then discarded too).
+nlohmann::json ParseBody(const std::string& body, bool& nestedTooDeep);
+
 // A 32-bit integer that must be present and written as a JSON integer.
 int RequireInt(const nlohmann::json& body, const char* key);
 std::optional<int> OptionalInt(const nlohmann::json& body, const char* key);

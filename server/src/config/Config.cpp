@@ -111,6 +111,7 @@ Config Config::FromJson(const json& doc) {
     auto timings = r.Object("timings");
     c.matchExpirySeconds = timings.Int("match_expiry_seconds", 1);
     c.authCodeMaxAgeSeconds = timings.Int("auth_code_max_age_seconds", 1);
+    c.fastestMatchSeconds = timings.Int("fastest_match_seconds", 0, 180);
     c.leagueLengthSeconds = timings.Int("league_length_seconds", 60);
     auto anchor = timings.OptTime("league_starts_at");
     if (!anchor) throw ConfigError("config: missing timings.league_starts_at");
@@ -157,6 +158,11 @@ Config Config::FromJson(const json& doc) {
     auto ads = r.Object("ads");
     c.adRewardSc = ads.Int("reward_sc");
     c.adDailyCap = ads.Int("daily_cap");
+
+    auto limits = r.Object("rate_limits");
+    c.signInsPerMinute = limits.Int("sign_ins_per_minute", 1);
+    c.signInBurst = limits.Int("sign_in_burst", 1);
+    c.rateLimitLoopback = limits.Bool("include_loopback");
 
     std::set<int> ids;
     for (auto& t : r.Array("tournaments")) {

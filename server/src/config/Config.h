@@ -81,6 +81,12 @@ struct Config {
 
     int matchExpirySeconds = 0;
     int authCodeMaxAgeSeconds = 0;
+    // A final score above 0 sooner than this after the player's start is refused. 13 by
+    // default: a whole match is the intro (1 s), two 0.1 s pauses between the darts of each of
+    // the nine rounds, at least 1 s between rounds (eight times), the 0.5 s end and the 3 s
+    // before the report, 14.3 s with darts that fly in no time; the server counts whole
+    // seconds, hence one less. 0 for bot-driven test servers that play faster than real time.
+    int fastestMatchSeconds = 0;
     int leagueLengthSeconds = 0;
     std::int64_t leagueAnchor = 0;  // a season boundary, seconds since 1970
 
@@ -107,6 +113,13 @@ struct Config {
 
     int adRewardSc = 0;
     int adDailyCap = 0;
+
+    // Registrations and logins per client address: a bucket of `signInBurst` calls that
+    // refills at `signInsPerMinute`. Loopback callers (the game's own embedded server, tests)
+    // are left out unless `rateLimitLoopback`.
+    int signInsPerMinute = 0;
+    int signInBurst = 0;
+    bool rateLimitLoopback = false;
 
     std::vector<TournamentConfig> tournaments;
     std::vector<PricingTier> tiers;

@@ -18,6 +18,7 @@ const nlohmann::json& DefaultConfigJson() {
   "timings": {
     "match_expiry_seconds": 86400,
     "auth_code_max_age_seconds": 600,
+    "fastest_match_seconds": 13,
     "league_length_seconds": 604800,
     "league_starts_at": "2024-01-01T00:00:00Z"
   },
@@ -86,6 +87,11 @@ const nlohmann::json& DefaultConfigJson() {
   "ads": {
     "reward_sc": 100,
     "daily_cap": 10
+  },
+  "rate_limits": {
+    "sign_ins_per_minute": 30,
+    "sign_in_burst": 20,
+    "include_loopback": false
   },
   "tournaments": [
     {

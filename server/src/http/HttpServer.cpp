@@ -1,29 +1,52 @@
+// The only translation unit that sees Boost.Beast and Asio: keep it that way, they are heavy.
 #include "server/src/http/HttpServer.h"
 
-#include <httplib.h>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+
 #include <ifaddrs.h>
 #include <netdb.h>
-#include <spdlog/spdlog.h>
 
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <regex>
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
+#include "server/src/http/Router.h"
 #include "server/src/services/Service.h"
 
 namespace TournamentServer {
 namespace {
 
-constexpr const char* JSON_TYPE = "application/json";
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+namespace ssl = net::ssl;
+using tcp = net::ip::tcp;
+using boost::system::error_code;
+
+constexpr std::size_t MAX_HEADER_BYTES = 16 * 1024;
+// After an answer that ends the connection, what the client still sends is read and dropped
+// for a moment, so closing does not reset the connection before the answer is read.
+constexpr std::size_t MAX_DRAIN_BYTES = 1024 * 1024;
+constexpr std::chrono::milliseconds DRAIN_TIME{1000};
 
 bool IsTls(const ServerOptions& o) { return !o.tlsCert.empty() && !o.tlsKey.empty(); }
 
 bool IsWildcard(const std::string& host) { return host == "0.0.0.0" || host == "::" || host.empty(); }
+
+bool UsesDevelopmentSecrets(const Config& c) {
+    const Config defaults = Config::Default();
+    return c.sandboxStoreSecret == defaults.sandboxStoreSecret || c.sandboxGoogleSecret == defaults.sandboxGoogleSecret;
+}
 
 // A non-loopback IPv4 address of this machine, to print a URL friends can use.
 std::string LanAddress() {
@@ -44,13 +67,243 @@ std::string LanAddress() {
     return found;
 }
 
-// The Host header the client used, when it is a plain host[:port].
-bool IsSafeHost(const std::string& h) {
-    static const std::regex pattern(R"(^([A-Za-z0-9.\-]{1,253}|\[[0-9A-Fa-f:.]{2,45}\])(:[0-9]{1,5})?$)");
-    return std::regex_match(h, pattern);
-}
+struct SessionSettings {
+    const Router* router;  // owned by the transport, outlives every session
+    net::thread_pool* calls;  // where answers are computed (they may wait on the database)
+    std::size_t maxBodyBytes;
+    ConnectionDeadlines deadlines;
+};
+
+// One connection's life: wait for a request, read its header and body under their deadlines,
+// answer, and start over while the client keeps the connection alive. A connection stays on
+// one worker's io_context, so its steps never overlap.
+template <class Derived>
+class Session {
+public:
+    Session(const SessionSettings& s, std::string peer) : settings(s), address(std::move(peer)) {}
+
+protected:
+    Derived& Self() { return static_cast<Derived&>(*this); }
+    beast::tcp_stream& Tcp() { return beast::get_lowest_layer(Self().Stream()); }
+
+    void WaitForRequest() {
+        if (buffer.size() > 0) return ReadHeader();  // a pipelined request is already here
+        Tcp().expires_after(settings.deadlines.idle);
+        Self().Stream().async_read_some(buffer.prepare(2048), [self = Self().shared_from_this()](error_code ec, std::size_t n) {
+            self->buffer.commit(n);
+            if (ec) return self->Fail(ec);
+            self->ReadHeader();
+        });
+    }
+
+    void ReadHeader() {
+        parser.emplace();
+        parser->header_limit(MAX_HEADER_BYTES);
+        parser->body_limit(settings.maxBodyBytes);
+        Tcp().expires_after(settings.deadlines.header);
+        http::async_read_header(Self().Stream(), buffer, *parser, [self = Self().shared_from_this()](error_code ec, std::size_t) {
+            if (ec) return self->Fail(ec);
+            self->OnHeader();
+        });
+    }
+
+    void OnHeader() {
+        auto& req = parser->get();
+        if (beast::iequals(req[http::field::expect], "100-continue")) {
+            interim.emplace(http::status::continue_, req.version());
+            Tcp().expires_after(settings.deadlines.body);
+            http::async_write(Self().Stream(), *interim, [self = Self().shared_from_this()](error_code ec, std::size_t) {
+                if (ec) return self->Fail(ec);
+                self->ReadBody();
+            });
+            return;
+        }
+        ReadBody();
+    }
+
+    void ReadBody() {
+        Tcp().expires_after(settings.deadlines.body);
+        http::async_read(Self().Stream(), buffer, *parser, [self = Self().shared_from_this()](error_code ec, std::size_t) {
+            if (ec) return self->Fail(ec);
+            self->Answer();
+        });
+    }
+
+    void Answer() {
+        auto& req = parser->get();
+        HttpRequest in;
+        in.method = std::string(req.method_string());
+        in.target = std::string(req.target());
+        in.host = std::string(req[http::field::host]);
+        in.clientAddress = address;
+        in.body = std::move(req.body());
+        // The answer is computed on the call pool: a call waiting on the database (a commit
+        // group's sync) holds no worker, so the other connections of this worker go on.
+        net::post(*settings.calls, [self = Self().shared_from_this(), in = std::move(in), version = req.version(),
+                                    keepAlive = req.keep_alive()]() mutable {
+            HttpResponse out = self->settings.router->Handle(in);
+            net::post(self->Tcp().get_executor(), [self, out = std::move(out), version, keepAlive] {
+                self->Send(out, version, keepAlive);
+            });
+        });
+    }
+
+    void Send(const HttpResponse& out, unsigned version, bool keepAlive) {
+        keepAlive = keepAlive && !out.close;
+        response.emplace(static_cast<http::status>(out.status), version);
+        response->set(http::field::content_type, out.contentType);
+        for (auto& [name, value] : out.headers) response->set(name, value);
+        response->body() = out.body;
+        response->keep_alive(keepAlive);
+        response->prepare_payload();
+        Tcp().expires_after(settings.deadlines.body);
+        http::async_write(Self().Stream(), *response, [self = Self().shared_from_this(), keepAlive](error_code ec, std::size_t) {
+            if (ec) return self->Fail(ec);
+            self->response.reset();
+            if (!keepAlive) return self->Self().Finish();
+            self->parser.reset();
+            self->WaitForRequest();
+        });
+    }
+
+    // Errors of the request itself are answered; a broken, closed or late connection is
+    // simply dropped.
+    void Fail(error_code ec) {
+        if (ec == http::error::body_limit) return Send(Router::Error("Request body too large", true), 11, false);
+        if (ec.category() == http::make_error_code(http::error::bad_target).category() &&
+            ec != http::error::end_of_stream && ec != http::error::partial_message)
+            return Send(Router::Error("Bad request", true), 11, false);
+    }
+
+    void Drain() {
+        error_code ignored;
+        Tcp().socket().shutdown(tcp::socket::shutdown_send, ignored);
+        Tcp().expires_after(DRAIN_TIME);
+        drained = 0;
+        DrainMore();
+    }
+
+    void DrainMore() {
+        Tcp().async_read_some(net::buffer(scratch), [self = Self().shared_from_this()](error_code ec, std::size_t n) {
+            self->drained += n;
+            if (!ec && self->drained < MAX_DRAIN_BYTES) self->DrainMore();
+        });
+    }
+
+    const SessionSettings& settings;
+    std::string address;
+    beast::flat_buffer buffer;
+    std::optional<http::request_parser<http::string_body>> parser;
+    std::optional<http::response<http::empty_body>> interim;
+    std::optional<http::response<http::string_body>> response;
+    std::array<char, 4096> scratch{};
+    std::size_t drained = 0;
+};
+
+class PlainSession : public Session<PlainSession>, public std::enable_shared_from_this<PlainSession> {
+public:
+    PlainSession(tcp::socket socket, const SessionSettings& s, std::string peer)
+        : Session(s, std::move(peer)), stream(std::move(socket)) {}
+    beast::tcp_stream& Stream() { return stream; }
+    void Finish() { Drain(); }
+    void Run() {
+        net::dispatch(stream.get_executor(), [self = shared_from_this()] { self->WaitForRequest(); });
+    }
+
+private:
+    friend class Session<PlainSession>;
+    beast::tcp_stream stream;
+};
+
+class TlsSession : public Session<TlsSession>, public std::enable_shared_from_this<TlsSession> {
+public:
+    TlsSession(tcp::socket socket, ssl::context& tls, const SessionSettings& s, std::string peer)
+        : Session(s, std::move(peer)), stream(std::move(socket), tls) {}
+    beast::ssl_stream<beast::tcp_stream>& Stream() { return stream; }
+    // A TLS connection ends with its close_notify, so the client knows the answer is whole.
+    void Finish() {
+        beast::get_lowest_layer(stream).expires_after(DRAIN_TIME);
+        stream.async_shutdown([self = shared_from_this()](error_code) { self->Drain(); });
+    }
+    void Run() {
+        net::dispatch(stream.get_executor(), [self = shared_from_this()] {
+            // The handshake is held to the header deadline: a silent client is a slow one.
+            beast::get_lowest_layer(self->stream).expires_after(self->settings.deadlines.header);
+            self->stream.async_handshake(ssl::stream_base::server, [self](error_code ec) {
+                if (!ec) self->WaitForRequest();
+            });
+        });
+    }
+
+private:
+    friend class Session<TlsSession>;
+    beast::ssl_stream<beast::tcp_stream> stream;
+};
 
 }  // namespace
+
+// One io_context per worker thread: a connection lives on one of them from accept to close,
+// so the workers share no scheduler and no lock while they serve.
+struct Server::Transport {
+    Transport(const ServerOptions& o, Service& service, const std::string& baseUrl, int threads, int callThreads)
+        : router(service, baseUrl, IsTls(o)),
+          calls(static_cast<std::size_t>(callThreads)),
+          settings{&router, &calls, o.maxBodyBytes, o.deadlines},
+          contexts(MakeContexts(threads)),
+          acceptor(*contexts[0]), retry(*contexts[0]) {
+        for (auto& c : contexts) idleGuards.emplace_back(c->get_executor());
+    }
+
+    static std::vector<std::unique_ptr<net::io_context>> MakeContexts(int threads) {
+        std::vector<std::unique_ptr<net::io_context>> out;
+        for (int i = 0; i < threads; ++i) out.push_back(std::make_unique<net::io_context>(1));
+        return out;
+    }
+
+    void Accept() {
+        net::io_context& home = *contexts[nextContext++ % contexts.size()];
+        acceptor.async_accept(home, [this](error_code ec, tcp::socket socket) {
+            if (ec == net::error::operation_aborted) return;
+            if (ec) {
+                // Out of descriptors and the like: try again shortly instead of spinning.
+                retry.expires_after(std::chrono::milliseconds(50));
+                retry.async_wait([this](error_code waitError) {
+                    if (!waitError) Accept();
+                });
+                return;
+            }
+            error_code ignored;
+            // Answers go out as header and body writes; Nagle and delayed ACKs would add 40 ms.
+            socket.set_option(tcp::no_delay(true), ignored);
+            auto peer = socket.remote_endpoint(ignored);
+            std::string address = ignored ? std::string() : peer.address().to_string();
+            if (tls)
+                std::make_shared<TlsSession>(std::move(socket), *tls, settings, std::move(address))->Run();
+            else
+                std::make_shared<PlainSession>(std::move(socket), settings, std::move(address))->Run();
+            Accept();
+        });
+    }
+
+    void Stop() {
+        for (auto& c : contexts) c->stop();
+        for (auto& w : workers) w.join();
+        calls.join();  // the calls in flight finish; their answers go nowhere
+    }
+
+    Router router;
+    net::thread_pool calls;
+    SessionSettings settings;
+    // Declared before the io_contexts, so the sessions they still hold when they go (and with
+    // them their TLS streams) are gone before the TLS context and the settings they use.
+    std::optional<ssl::context> tls;
+    std::vector<std::unique_ptr<net::io_context>> contexts;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> idleGuards;
+    tcp::acceptor acceptor;
+    net::steady_timer retry;
+    std::size_t nextContext = 0;  // only touched by the accept handler, one at a time
+    std::vector<std::thread> workers;
+};
 
 Server::Server(ServerOptions o) : options(std::move(o)) {
     if (options.dataDir.empty()) throw std::runtime_error("no data folder given");
@@ -65,133 +318,59 @@ std::string Server::BaseUrl() const {
     return std::string(IsTls(options) ? "https" : "http") + "://" + host + ":" + std::to_string(port);
 }
 
-void Server::Routes() {
-    const std::string fallback = BaseUrl();
-    const std::string scheme = IsTls(options) ? "https://" : "http://";
-    const std::string publicUrl = options.config.publicUrl;
-    auto baseUrlOf = [fallback, scheme, publicUrl](const httplib::Request& req) {
-        if (!publicUrl.empty()) return publicUrl;
-        std::string host = req.get_header_value("Host");
-        return IsSafeHost(host) ? scheme + host : fallback;
-    };
-
-    // The body is read here, not by the library: a chunked body has no length up front and
-    // the library would take it whole, however big.
-    const std::size_t maxBody = options.maxBodyBytes;
-    http->Post(".*", [this, baseUrlOf, maxBody](const httplib::Request& req, httplib::Response& res,
-                                                const httplib::ContentReader& read) {
-        std::string body;
-        bool tooLarge = std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10) > maxBody;
-        bool complete = !tooLarge && read([&](const char* data, std::size_t length) {
-            if (body.size() + length > maxBody) {
-                tooLarge = true;
-                return false;
-            }
-            body.append(data, length);
-            return true;
-        });
-        res.status = 200;
-        if (!complete) {
-            res.set_header("Connection", "close");
-            res.set_content(nlohmann::json{{"error", tooLarge ? "Request body too large" : "Bad request"}}.dump(), JSON_TYPE);
-            return;
-        }
-        res.set_content(service->Call(req.path, body, baseUrlOf(req)).dump(), JSON_TYPE);
-    });
-    http->Get("/promos/pick", [this, baseUrlOf](const httplib::Request& req, httplib::Response& res) {
-        std::map<std::string, std::string> query;
-        for (const char* key : {"g", "p", "f", "w"})
-            if (req.has_param(key)) query[key] = req.get_param_value(key);
-        res.set_content(service->PickPromos(query, baseUrlOf(req)).dump(), JSON_TYPE);
-    });
-    http->Get(R"(/images/([a-z]+)/([A-Za-z0-9_\-]+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
-        auto png = service->GetImages().Get(req.matches[1], req.matches[2]);
-        if (!png) {
-            res.status = 404;
-            res.set_content(R"({"error":"Unknown picture"})", JSON_TYPE);
-            return;
-        }
-        res.set_header("Cache-Control", "public, max-age=86400");
-        res.set_content(*png, "image/png");
-    });
-    http->Get("/", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(R"({"service":"darts-server","status":"ok"})", JSON_TYPE);
-    });
-
-    // Failures answer 200 with {"error": ...} (the game reads the text only from such
-    // answers); a missing picture stays a 404 so no image cache keeps an error page.
-    http->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
-        if (res.status == 404 && req.path.rfind("/images/", 0) == 0) {
-            res.set_content(R"({"error":"Unknown picture"})", JSON_TYPE);
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        std::string text = res.status == 413   ? "Request body too large"
-                           : res.status == 404 ? "Unknown path"
-                           : res.status == 405 ? "Method not allowed"
-                                               : "Bad request";
-        res.status = 200;
-        res.set_content(nlohmann::json{{"error", text}}.dump(), JSON_TYPE);
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-    http->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        res.status = 200;
-        res.set_content(R"({"error":"Internal server error"})", JSON_TYPE);
-    });
-}
-
 void Server::Start() {
-    if (http) return;
+    if (transport) return;
+    error_code ec;
+    auto address = net::ip::make_address(IsWildcard(options.host) ? "0.0.0.0" : options.host, ec);
+    if (ec) {
+        // A name such as "localhost": take its first address.
+        net::io_context resolving;
+        tcp::resolver resolver(resolving);
+        auto found = resolver.resolve(options.host, "", ec);
+        if (ec || found.empty()) throw std::runtime_error("cannot resolve " + options.host);
+        address = found.begin()->endpoint().address();
+    }
+    if (!address.is_loopback() && UsesDevelopmentSecrets(options.config) && !options.allowDevelopmentSecrets)
+        throw std::runtime_error("refusing to serve " + options.host +
+                                 " with the built-in development secrets: set secrets.sandbox_store_secret and "
+                                 "secrets.sandbox_google_secret in --config (or pass --allow-development-secrets)");
+    port = options.port;  // the fallback picture URL needs it before the real one is known
+    const int threads =
+        options.threads > 0 ? options.threads : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    const int callThreads = options.callThreads > 0 ? options.callThreads : std::max(16, 4 * threads);
+    auto t = std::make_unique<Transport>(options, *service, BaseUrl(), threads, callThreads);
     if (IsTls(options)) {
-        auto tls = std::make_unique<httplib::SSLServer>(options.tlsCert.c_str(), options.tlsKey.c_str());
-        if (!tls->is_valid()) throw std::runtime_error("cannot load the TLS certificate or key");
-        http = std::move(tls);
-    } else {
-        http = std::make_unique<httplib::Server>();
+        try {
+            t->tls.emplace(ssl::context::tls_server);
+            t->tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                                ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 | ssl::context::no_compression);
+            t->tls->use_certificate_chain_file(options.tlsCert);
+            t->tls->use_private_key_file(options.tlsKey, ssl::context::pem);
+        } catch (const boost::system::system_error&) {
+            throw std::runtime_error("cannot load the TLS certificate or key");
+        }
     }
-    // A worker stays with a keep-alive connection until it goes idle, so there are more
-    // workers than cores: one per player connected at the same moment.
-    int threads = options.threads > 0 ? options.threads
-                                      : std::max(16, 2 * static_cast<int>(std::thread::hardware_concurrency()));
-    http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    http->set_payload_max_length(options.maxBodyBytes);
-    http->set_keep_alive_max_count(1000);
-    http->set_keep_alive_timeout(options.keepAliveSeconds);
+    tcp::endpoint endpoint(address, static_cast<unsigned short>(std::max(0, options.port)));
+    t->acceptor.open(endpoint.protocol(), ec);
+    if (!ec) t->acceptor.set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec) t->acceptor.bind(endpoint, ec);
+    // Many players (or a benchmark) connect at once: a wide backlog.
+    if (!ec) t->acceptor.listen(1024, ec);
+    if (ec) throw std::runtime_error("cannot listen on " + options.host + ":" + std::to_string(options.port));
+    port = t->acceptor.local_endpoint().port();
+    t->router = Router(*service, BaseUrl(), IsTls(options));
 
-    // The library listens with a backlog of 5, which drops connections when many players
-    // (or a benchmark) connect at once; widen it on the bound socket.
-    auto listenSocket = std::make_shared<std::atomic<int>>(-1);
-    http->set_socket_options([listenSocket](socket_t sock) {
-        httplib::default_socket_options(sock);
-        // Answers go out as header and body writes; without this, Nagle and delayed ACKs
-        // add 40 ms to every call. Accepted connections inherit the option.
-        int on = 1;
-        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        int none = -1;
-        listenSocket->compare_exchange_strong(none, static_cast<int>(sock));
-    });
-    if (options.port == 0) {
-        port = http->bind_to_any_port(options.host);
-    } else {
-        port = http->bind_to_port(options.host, options.port) ? options.port : -1;
-    }
-    if (port <= 0) {
-        http.reset();
-        throw std::runtime_error("cannot listen on " + options.host + ":" + std::to_string(options.port));
-    }
-    if (listenSocket->load() >= 0) ::listen(listenSocket->load(), 1024);
-    Routes();
-    thread = std::thread([this] { http->listen_after_bind(); });
-    // stop() before the accept loop runs would be lost; wait until it does.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!http->is_running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    t->Accept();
+    for (auto& c : t->contexts) t->workers.emplace_back([io = c.get()] { io->run(); });
+    transport = std::move(t);
 }
 
 void Server::Stop() {
-    if (!http) return;
-    http->stop();
-    if (thread.joinable()) thread.join();
-    http.reset();
+    if (!transport) return;
+    // Calls being answered finish on their threads; pending reads, waits and writes are
+    // dropped with the io_contexts, which close their sockets.
+    transport->Stop();
+    transport.reset();
 }
 
 }  // namespace TournamentServer

@@ -1,16 +1,15 @@
 #pragma once
-// darts-server's HTTP(S) front: cpp-httplib's thread pool in front of one Service.
+// darts-server's HTTP(S) front: an event-driven server in front of one Service. A few worker
+// threads serve every connection; an idle or slow client costs a socket and a timer, never a
+// thread, and is closed when its deadline passes. Answers are computed on a pool of call
+// threads, so a call that waits on the database holds no worker.
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "server/src/common/Clock.h"
 #include "server/src/config/Config.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace TournamentServer {
 
@@ -18,6 +17,13 @@ class Service;
 
 inline constexpr int DEFAULT_PORT = 47800;
 inline constexpr std::size_t MAX_BODY_BYTES = 64 * 1024;
+
+// How long one connection may take over each step; a connection past its deadline is closed.
+struct ConnectionDeadlines {
+    std::chrono::milliseconds idle{5000};     // waiting for the first byte of the next request
+    std::chrono::milliseconds header{10000};  // from that first byte (or the TLS hello) to the header's end
+    std::chrono::milliseconds body{10000};    // reading the body, then writing the answer
+};
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
@@ -28,10 +34,15 @@ struct ServerOptions {
     std::shared_ptr<Clock> clock;   // none: the system clock
     std::string tlsCert;            // both set: HTTPS
     std::string tlsKey;
-    int threads = 0;                // 0: two per core, at least 16
-    std::size_t maxBodyBytes = MAX_BODY_BYTES;
-    // How long a worker waits on an idle keep-alive connection; Stop() waits for it too.
-    int keepAliveSeconds = 2;
+    int threads = 0;                // workers that serve the connections; 0: one per core
+    // Threads that compute answers, which may wait on the database (a commit's sync, a lock);
+    // 0: four per worker, at least 16. Waiting calls hold none of the workers.
+    int callThreads = 0;
+    std::size_t maxBodyBytes = MAX_BODY_BYTES;  // with a length or in chunks alike
+    ConnectionDeadlines deadlines;
+    // The built-in sandbox secrets are public; serving beyond loopback with them lets anyone
+    // forge purchases and sign-ins, so Start() refuses unless this is set.
+    bool allowDevelopmentSecrets = false;
 };
 
 class Server {
@@ -41,9 +52,11 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // Binds and serves on a background thread; throws std::runtime_error when it cannot.
+    // Binds and serves on background threads; throws std::runtime_error when it cannot, or
+    // when it would serve beyond loopback with the built-in secrets (see ServerOptions).
     void Start();
-    // Stops accepting, finishes the calls in flight and joins the threads. Safe to repeat.
+    // Stops accepting, lets the calls being answered finish, closes every connection (idle
+    // ones at once) and joins the threads. Safe to repeat.
     void Stop();
 
     // "http://127.0.0.1:47800" (https when TLS is on), no trailing "/".
@@ -52,12 +65,11 @@ public:
     Service& GetService() { return *service; }
 
 private:
-    void Routes();
+    struct Transport;
 
     ServerOptions options;
     std::unique_ptr<Service> service;
-    std::unique_ptr<httplib::Server> http;
-    std::thread thread;
+    std::unique_ptr<Transport> transport;
     int port = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "rules/RandomGenerator.h"
 #include "rules/RuleDraw.h"
 #include "server/src/common/Crypto.h"
+#include "server/src/services/ScoreLimits.h"
 
 namespace TournamentServer::Bot {
 namespace {
@@ -23,18 +24,6 @@ double BaseChance(BoardTarget target) {
         case BoardTarget::SINGLEBULL: return 0.10;
         case BoardTarget::DOUBLEBULL: return 0.05;
         default: return 0.0;
-    }
-}
-
-int RuleFieldScore(const Darts::RuleInfo& rule) {
-    switch (rule.target) {
-        case BoardTarget::RING_OUTER:
-        case BoardTarget::RING_INNER: return Darts::GetSegmentScore(rule.number);
-        case BoardTarget::MULTIPLY_2: return 2 * Darts::GetSegmentScore(rule.number);
-        case BoardTarget::MULTIPLY_3: return 3 * Darts::GetSegmentScore(rule.number);
-        case BoardTarget::SINGLEBULL: return 25;
-        case BoardTarget::DOUBLEBULL: return 50;
-        default: return 0;
     }
 }
 
@@ -69,7 +58,7 @@ Play PlayMatch(std::int64_t seed, double skill, std::uint64_t handSeed) {
             double base = BaseChance(rule.target);
             double chance = base + (1.0 - base) * skill * skill;
             if (skill >= 1.0 || u(hand) < chance) {
-                shotScore += RuleFieldScore(rule) + Darts::Rules::BONUS_SCORES[static_cast<std::size_t>(step)];
+                shotScore += ScoreLimits::RuledFieldScore(rule) + Darts::Rules::BONUS_SCORES[static_cast<std::size_t>(step)];
                 ++met;
             } else {
                 shotScore += MissScore(rule, hand);

@@ -9,6 +9,7 @@
 #include "server/src/services/Leagues.h"
 #include "server/src/services/Progression.h"
 #include "server/src/services/Records.h"
+#include "server/src/services/ScoreLimits.h"
 
 namespace TournamentServer::Matches {
 namespace {
@@ -195,10 +196,24 @@ Seat OpenSeat(Context& ctx, std::int64_t matchId, const char* scoredError) {
     return *mine;
 }
 
+// A score no real match of this seed could reach, or a whole match finished faster than it
+// can be played, is made up.
+void CheckPlausible(Context& ctx, const ScoreInput& in, bool final) {
+    auto q = ctx.conn.Sql(
+        "SELECT m.seed, p.joined_at FROM matches m JOIN participants p ON p.match_id = m.id "
+        "WHERE m.id = ? AND p.user_id = ?",
+        in.matchId, ctx.userId);
+    if (!q.Next()) throw ApiError("Unknown match");
+    if (in.score > ScoreLimits::MaxScore(q.Int(0))) throw ApiError("Score is higher than this match allows");
+    if (final && in.score > 0 && ctx.now - q.Int(1) < ctx.config.fastestMatchSeconds)
+        throw ApiError("Final score came sooner than a match can be played");
+}
+
 json Score(Context& ctx, bool final) {
     ScoreInput in = ReadScore(ctx);
     ctx.Write([&] {
         OpenSeat(ctx, in.matchId, "Score already submitted");
+        CheckPlausible(ctx, in, final);
         ctx.conn
             .Sql("UPDATE participants SET score = ?, game_data = COALESCE(?, game_data), state = ? "
                  "WHERE match_id = ? AND user_id = ?",

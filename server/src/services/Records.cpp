@@ -1,5 +1,7 @@
 #include "server/src/services/Records.h"
 
+#include <vector>
+
 #include "server/src/common/Input.h"
 #include "server/src/services/Progression.h"
 
@@ -67,7 +69,12 @@ json Match(const Context& ctx, std::int64_t matchId, std::int64_t viewer) {
     std::string status = m.Text(0);
     json match = {{"id", matchId}, {"random_seed", m.Int(1)}, {"prize", m.Int(2)}};
 
-    json scores = json::array();
+    struct Entry {
+        std::int64_t user;
+        std::string state;
+        json record;
+    };
+    std::vector<Entry> entries;
     std::string viewerState;
     auto p = ctx.conn.Sql(
         "SELECT p.user_id, p.state, p.score, p.sc_won, p.xp_won, p.league_points_won, p.win_streak, p.level, "
@@ -76,21 +83,25 @@ json Match(const Context& ctx, std::int64_t matchId, std::int64_t viewer) {
         matchId);
     while (p.Next()) {
         std::int64_t uid = p.Int(0);
-        std::string state = p.Text(1);
-        bool mine = uid == viewer;
-        if (mine) viewerState = state;
-        bool final = state == "submitted" || (status == "complete" && state != "aborted");
-        if (!mine && !final) continue;
-        json entry = {
-            {"player", User(ctx, uid, p.Text(8), p.Int(9), p.OptText(10))},
-            {"score", p.IsNull(2) ? 0 : p.Int(2)},
-            {"sc_won", p.Int(3)},
-            {"xp_won", p.Int(4)},
-            {"league_points_won", p.Int(5)},
-            {"win_streak", p.IsNull(6) ? p.Int(11) : p.Int(6)},
-            {"level", p.IsNull(7) ? p.Int(12) : p.Int(7)},
-        };
-        scores.push_back(std::move(entry));
+        if (uid == viewer) viewerState = p.Text(1);
+        entries.push_back({uid, p.Text(1),
+                           {
+                               {"player", User(ctx, uid, p.Text(8), p.Int(9), p.OptText(10))},
+                               {"score", p.IsNull(2) ? 0 : p.Int(2)},
+                               {"sc_won", p.Int(3)},
+                               {"xp_won", p.Int(4)},
+                               {"league_points_won", p.Int(5)},
+                               {"win_streak", p.IsNull(6) ? p.Int(11) : p.Int(6)},
+                               {"level", p.IsNull(7) ? p.Int(12) : p.Int(7)},
+                           }});
+    }
+    // Another player's score shows only once the viewer's own is final: whoever still plays
+    // must not learn what to beat.
+    bool viewerDone = viewerState == "submitted" || viewerState == "aborted" || status != "open";
+    json scores = json::array();
+    for (Entry& e : entries) {
+        bool final = e.state == "submitted" || (status == "complete" && e.state != "aborted");
+        if (e.user == viewer || (final && viewerDone)) scores.push_back(std::move(e.record));
     }
     if (viewerState == "aborted") status = "aborted";
     match["status"] = status;

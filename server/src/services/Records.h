@@ -38,7 +38,8 @@ nlohmann::json Xp(const Config& config, int level, int xp);
 // The login answer without the token (the caller adds "api_token" when it issues one).
 nlohmann::json Login(const Context& ctx, const UserRow& u);
 
-// The match as `viewer` sees it: the viewer's own entry always, the others' once final.
+// The match as `viewer` sees it: the viewer's own entry always, the others' once both theirs
+// and the viewer's are final.
 nlohmann::json Match(const Context& ctx, std::int64_t matchId, std::int64_t viewer);
 
 }  // namespace TournamentServer::Records

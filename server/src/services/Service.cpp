@@ -1,10 +1,9 @@
 #include "server/src/services/Service.h"
 
-#include <spdlog/spdlog.h>
-
 #include <filesystem>
 #include <unordered_map>
 
+#include "log/Log.h"
 #include "server/src/services/Accounts.h"
 #include "server/src/services/Economy.h"
 #include "server/src/common/Input.h"
@@ -21,6 +20,7 @@ using Handler = json (*)(Context&);
 struct Endpoint {
     Handler handler;
     bool needsToken;
+    bool signIn = false;  // counts against the caller's address's sign-in rate limit
 };
 
 json TournamentInfos(Context& ctx) {
@@ -42,10 +42,10 @@ json TournamentInfos(Context& ctx) {
 
 const std::unordered_map<std::string, Endpoint>& Endpoints() {
     static const std::unordered_map<std::string, Endpoint> table = {
-        {"/register_anonymous", {Accounts::RegisterAnonymous, false}},
-        {"/login_anonymous", {Accounts::LoginAnonymous, false}},
-        {"/login_google_play", {Accounts::LoginGooglePlay, false}},
-        {"/login", {Accounts::Login, false}},
+        {"/register_anonymous", {Accounts::RegisterAnonymous, false, true}},
+        {"/login_anonymous", {Accounts::LoginAnonymous, false, true}},
+        {"/login_google_play", {Accounts::LoginGooglePlay, false, true}},
+        {"/login", {Accounts::Login, false, true}},
         {"/tournament_infos", {TournamentInfos, true}},
         {"/start_match", {Matches::StartMatch, true}},
         {"/update_score", {Matches::UpdateScore, true}},
@@ -73,13 +73,20 @@ std::string Printable(const std::string& path) {
     return out;
 }
 
+bool IsLoopback(const std::string& address) {
+    return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
+}
+
 }  // namespace
 
 Service::Service(Config cfg, const std::string& dataDir, std::shared_ptr<Clock> clk, const std::string& database)
     : config(std::move(cfg)),
       clock(clk ? std::move(clk) : std::make_shared<SystemClock>()),
       db(OpenDatabase(database, dataDir)),
-      images((std::filesystem::path(dataDir) / "images").string()) {
+      images((std::filesystem::path(dataDir) / "images").string()),
+      signIns(config.signInsPerMinute, config.signInBurst) {
+    Logging::AddSecret(config.sandboxStoreSecret);
+    Logging::AddSecret(config.sandboxGoogleSecret);
     for (const TournamentConfig& t : config.tournaments) images.Allow("tournament", std::to_string(t.id));
     for (std::size_t i = 0; i < config.offers.size(); ++i) images.Allow("shop", std::to_string(i + 1));
     for (const TrophyConfig& t : config.trophies) images.Allow("trophy", t.identifier);
@@ -90,8 +97,11 @@ Service::Service(Config cfg, const std::string& dataDir, std::shared_ptr<Clock> 
     Matches::EnsureBots(ctx);
 }
 
-json Service::Call(const std::string& path, const std::string& body, const std::string& baseUrl) {
-    json request = json::parse(body, nullptr, false);
+json Service::Call(const std::string& path, const std::string& body, const std::string& baseUrl,
+                   const std::string& clientAddress) {
+    bool tooDeep = false;
+    json request = Input::ParseBody(body, tooDeep);
+    if (tooDeep) return Error("JSON body nested deeper than " + std::to_string(Input::MAX_JSON_DEPTH) + " levels");
     if (request.is_discarded()) return Error("Invalid JSON body");
     if (!request.is_object()) return Error("Request body must be a JSON object");
     auto it = Endpoints().find(path);
@@ -100,6 +110,9 @@ json Service::Call(const std::string& path, const std::string& body, const std::
         auto gameId = Input::RequireText(request, "game_id", 128);
         if (gameId != config.gameId) return Error("Unknown game_id");
         Input::OptionalText(request, "locale", 64);
+        if (it->second.signIn && (config.rateLimitLoopback || !IsLoopback(clientAddress)) &&
+            !signIns.TryTake(clientAddress, clock->NowMs()))
+            return Error("Too many sign-ins from this address, try again in a minute");
 
         auto lease = db->Acquire();
         std::int64_t now = clock->NowSeconds();
@@ -110,7 +123,7 @@ json Service::Call(const std::string& path, const std::string& body, const std::
     } catch (const ApiError& e) {
         return Error(e.what());
     } catch (const std::exception& e) {
-        spdlog::error("request {} failed: {}", Printable(path), e.what());
+        Logging::Errorf("request {} failed: {}", Printable(path), e.what());
         return Error("Internal server error");
     }
 }
@@ -132,7 +145,7 @@ void Service::MaintainIfDue(Connection& c, std::int64_t now) {
     try {
         Maintain(c, now);
     } catch (const std::exception& e) {
-        spdlog::error("maintenance failed: {}", e.what());
+        Logging::Errorf("maintenance failed: {}", e.what());
     }
 }
 
@@ -146,7 +159,7 @@ void Service::Maintain(Connection& c, std::int64_t now) {
         int expired = Matches::ExpireDue(ctx);
         int seasons = Leagues::CloseFinished(ctx);
         if (bots || expired || seasons)
-            spdlog::info("maintenance: {} bot matches, {} expired, {} league seasons closed", bots, expired, seasons);
+            Logging::Infof("maintenance: {} bot matches, {} expired, {} league seasons closed", bots, expired, seasons);
     });
 }
 

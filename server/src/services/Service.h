@@ -13,6 +13,7 @@
 #include "server/src/config/Config.h"
 #include "server/src/storage/Database.h"
 #include "server/src/services/Images.h"
+#include "server/src/services/RateLimiter.h"
 
 namespace TournamentServer {
 
@@ -24,8 +25,10 @@ public:
     Service(Config config, const std::string& dataDir, std::shared_ptr<Clock> clock,
             const std::string& database = "");
 
-    // Answers one API call. Never throws: every failure is {"error": text}.
-    nlohmann::json Call(const std::string& path, const std::string& body, const std::string& baseUrl);
+    // Answers one API call. Never throws: every failure is {"error": text}. `clientAddress`
+    // is the caller's IP address (empty when unknown), for the sign-in rate limit.
+    nlohmann::json Call(const std::string& path, const std::string& body, const std::string& baseUrl,
+                        const std::string& clientAddress = "");
     // The cross-promotion list for the query keys g, p, f and w.
     nlohmann::json PickPromos(const std::map<std::string, std::string>& query, const std::string& baseUrl);
 
@@ -46,6 +49,7 @@ private:
     std::shared_ptr<Clock> clock;
     std::unique_ptr<Database> db;
     Images images;
+    RateLimiter signIns;
     std::atomic<std::int64_t> nextMaintenance{0};
 };
 

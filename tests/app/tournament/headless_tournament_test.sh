@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # darts --headless-tournament against a separately started darts-server whose bots play at
-# once: three matches entered, played, reported, and a result for each.
+# once and which takes matches played faster than real time: three matches entered, played,
+# reported, and a result for each.
 set -euo pipefail
 darts="$1"; server="$2"
 work=$(mktemp -d)
@@ -11,6 +12,7 @@ python3 - "$work/config.json" <<'PY'
 import json, sys
 c = json.load(open(sys.argv[1]))
 c["bots"]["wait_seconds"] = 0
+c["timings"]["fastest_match_seconds"] = 0  # the bot plays faster than real time
 json.dump(c, open(sys.argv[1], "w"))
 PY
 "$server" --listen 127.0.0.1:0 --data "$work/server" --config "$work/config.json" > "$work/server.out" 2>&1 &

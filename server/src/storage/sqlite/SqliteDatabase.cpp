@@ -2,12 +2,12 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <spdlog/spdlog.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <vector>
 
+#include "log/Log.h"
 #include "server/src/storage/sqlite/SqliteSchema.h"
 
 namespace TournamentServer {
@@ -32,7 +32,7 @@ void ConfigureSqliteOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
         if (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) != SQLITE_OK)
-            spdlog::warn("SQLite was started before the server: its memory statistics stay on");
+            Logging::Write(Logging::Level::Warning, "SQLite was started before the server: its memory statistics stay on");
     });
 }
 

@@ -1,0 +1,51 @@
+#pragma once
+// The little language that drives the game like a player: one step a line,
+//
+//   wait 1.5                      # game seconds
+//   tap settings                  # the visible, interactable widget whose path ends in "settings"
+//   tap-at 270 480                # screen pixels, origin bottom-left (as --dump-ui gives rects)
+//   drag 270 200 270 700 0.25     # from, to (pixels), over that many game seconds
+//   screenshot shots/start.png
+//   expect-text prompt Tap to start   # the rest of the line, or "quoted" to keep spaces
+//   quit
+//
+// Blank lines and lines starting with # are skipped.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace Darts::App {
+
+struct ScriptStep {
+    enum class Kind { Wait, Tap, TapAt, Drag, Screenshot, ExpectText, Quit, DumpUi };
+    Kind kind = Kind::Quit;
+    int line = 0;          // 1-based line of the script; 0 for steps the program adds
+    float seconds = 0;     // wait, drag: game seconds
+    glm::vec2 from{0};     // tap-at, drag start: screen pixels, bottom-left origin
+    glm::vec2 to{0};       // drag end
+    std::string name;      // tap, expect-text: the end of a widget path; screenshot: file path
+    std::string text;      // expect-text: the text the widget must show
+};
+
+// what() reads "line N: ..." for a fault on line N.
+class ScriptError : public std::runtime_error {
+public:
+    ScriptError(int line, const std::string& message, const std::string& file = {});
+    int Line() const { return line_; }
+    // The fault without the file and line.
+    const std::string& Message() const { return message_; }
+
+private:
+    int line_;
+    std::string message_;
+};
+
+// Throws ScriptError for the first bad line.
+std::vector<ScriptStep> ParseUiScript(std::string_view source);
+// Reads and parses the file; a file that cannot be read is a ScriptError on line 0.
+std::vector<ScriptStep> LoadUiScript(const std::string& path);
+
+}  // namespace Darts::App

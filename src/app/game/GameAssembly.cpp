@@ -1,0 +1,78 @@
+#include "app/game/GameAssembly.h"
+
+#include "app/visuals/MatchDressing.h"
+#include "app/visuals/MatchSurroundings.h"
+#include "app/visuals/StageRefit.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "game/PlayerBot.h"
+#include "platform/SandboxPurchasing.h"
+#include "services/DartsStore.h"
+#include "ui/StartScreen.h"
+#include "ui/UIController.h"
+#include "ui/UIDocuments.h"
+
+namespace Darts {
+
+GameAssembly::GameAssembly(Engine::Runtime& rt, const GameOptions& o, const GamePresenters& presenters)
+    : runtime(rt), options(o), platform(o.dataDir, o.backendUrl, o.caFile, presenters) {
+    Engine::Scene& scene = runtime.GetScene();
+
+    // The match first, so the menus' canvas is drawn over it.
+    const std::size_t before = scene.Objects().size();
+    const Engine::SceneDocument document = LoadMatchDocument(runtime);
+    match = BuildMatchScene(runtime, document, matchServices.Ports(), Visuals::MakeMatchDressing(document));
+    matchServices.Attach(*match.controller);
+    Visuals::AddMatchSurroundings(scene, document, *match.controller);
+    scene.CreateObject("StageRefit").AddComponent<Visuals::StageRefit>().stage = match.stage;
+    if (options.autoplay) {
+        auto& bot = scene.CreateObject("PlayerBot").AddComponent<PlayerBotDriver>();
+        bot.controller = match.controller;
+        bot.seed = options.botSeed;
+    }
+    for (std::size_t i = before; i < scene.Objects().size(); ++i) {
+        Engine::GameObject& object = *scene.Objects()[i];
+        if (!object.transform().Parent() && &object != &match.controller->gameObject()) matchObjects.emplace_back(&object);
+    }
+
+    session = std::make_unique<MatchSession>(*match.controller, matchScreens);
+    MatchPorts ports = matchServices.Ports();
+    ports.report = session.get();
+    ports.scores = session.get();
+    match.portsBinding = match.controller->SetPorts(ports);
+    matchScreens.showMatch = [this](bool on) { ShowMatch(on); };
+
+    for (const char* atlas : {"icons", "flags"})
+        Engine::Ui::SpriteAtlases::Load(runtime.GetResources().Directory() + "/atlases", atlas);
+    BuildUIRoot(runtime);
+    auto& store = scene.CreateObject("DartsStore").AddComponent<DartsStore>();
+    store.purchasing = &platform.Purchasing();
+
+    UIController* ui = Engine::ExistingInstance<UIController>();
+    if (!ui) throw Engine::SceneDocumentError("ui/UIRoot.json: no UIController");
+    startupScreens = std::make_unique<StartupScreens>(*ui);
+    startup = std::make_unique<StartupFlow>(*startupScreens, &store, &platform.UrlOpener(), options.storePageUrl);
+    // The prompt turns to "Tap to start" once this sign-in has answered.
+    if (Engine::GameObject* o = ui->startScreenUI.Get())
+        if (auto* screen = o->GetComponent<StartScreen>()) screen->SetLoginState(&startup->CurrentLoginState);
+    // The board is drawn only in a match: the title's first frame stays cheap.
+    ShowMatch(false);
+}
+
+GameAssembly::~GameAssembly() { Engine::Ui::SpriteAtlases::Clear(); }
+
+void GameAssembly::ShowMatch(bool on) {
+    for (auto& ref : matchObjects)
+        if (Engine::GameObject* o = ref.Get()) o->SetActive(on);
+}
+
+void GameAssembly::Start() {
+    if (started) return;
+    started = true;
+    platform.StartBackend();
+    entry = std::make_unique<FirstTournamentEntry>(*session, matchScreens);
+    startup->Start();
+}
+
+}  // namespace Darts

@@ -1,0 +1,69 @@
+#pragma once
+// The game as a player starts it, put together in a runtime: the UI root with the
+// title, the consent, the start screen and its windows; the match scene, drawn only
+// during a match; the platform services and the backend; the start-up flow that
+// signs in; the match session, entered from the start screen's tap. The same with a
+// window or headless (tests, scripts). Main thread; everything lives as long as this.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game/FirstTournamentEntry.h"
+#include "app/game/GamePlatform.h"
+#include "app/game/MenuScreens.h"
+#include "app/match/MatchScene.h"
+#include "app/match/PendingMatchServices.h"
+#include "engine/core/GameObject.h"
+#include "services/MatchSession.h"
+#include "services/StartupFlow.h"
+#include "ui/StartupScreens.h"
+
+namespace Engine {
+class Runtime;
+}
+
+namespace Darts {
+
+struct GameOptions {
+    std::string dataDir;     // the game's data folder (the runtime's)
+    std::string backendUrl;  // empty: configured elsewhere, or the built-in server
+    std::string caFile;
+    bool autoplay = false;   // the bot throws the darts
+    std::uint32_t botSeed = 1;
+    // Where an outdated app sends the player.
+    std::string storePageUrl = "https://play.google.com/store/apps/details?id=com.tandrel.darts";
+};
+
+class GameAssembly {
+public:
+    // Builds the scene into `runtime` (borrowed for the assembly's life); `presenters` are
+    // the sandboxes' windows (borrowed likewise). Throws Engine::SceneDocumentError for a
+    // broken scene document.
+    GameAssembly(Engine::Runtime& runtime, const GameOptions& options, const GamePresenters& presenters);
+    ~GameAssembly();
+
+    // Once the first frame is on screen: the backend starts and the start-up flow runs.
+    void Start();
+
+    StartupFlow& Startup() { return *startup; }
+    MatchSession& Session() { return *session; }
+    GameController& Controller() { return *match.controller; }
+
+private:
+    void ShowMatch(bool on);
+
+    Engine::Runtime& runtime;
+    GameOptions options;
+    GamePlatform platform;
+    PendingMatchServices matchServices;
+    MatchScene match;
+    std::vector<Engine::Ref<Engine::GameObject>> matchObjects;
+    MenuMatchScreens matchScreens;
+    std::unique_ptr<MatchSession> session;
+    std::unique_ptr<StartupFlow> startup;
+    std::unique_ptr<StartupScreens> startupScreens;
+    std::unique_ptr<FirstTournamentEntry> entry;
+    bool started = false;
+};
+
+}  // namespace Darts

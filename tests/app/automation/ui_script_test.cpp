@@ -1,0 +1,82 @@
+// The script language: every command with its arguments, and bad lines named
+// by their number with what is wrong.
+#include <gtest/gtest.h>
+
+#include "app/automation/UiScript.h"
+
+using namespace Darts::App;
+using K = ScriptStep::Kind;
+
+TEST(UiScript, ReadsEveryCommandSkippingCommentsAndBlankLines) {
+    const auto steps = ParseUiScript(
+        "# a first start\n"
+        "\n"
+        "wait 1.5\n"
+        "  tap settings/close  \r\n"
+        "tap-at 270 -4.5\n"
+        "drag 10 20 30 40 0.25\n"
+        "screenshot docs/shots/start screen.png\n"
+        "expect-text prompt Tap to start\n"
+        "expect-text score \"  12.345 \\\"pts\\\"\"\n"
+        "quit");
+    ASSERT_EQ(steps.size(), 8u);
+    EXPECT_EQ(steps[0].kind, K::Wait);
+    EXPECT_FLOAT_EQ(steps[0].seconds, 1.5f);
+    EXPECT_EQ(steps[0].line, 3);
+    EXPECT_EQ(steps[1].kind, K::Tap);
+    EXPECT_EQ(steps[1].name, "settings/close");
+    EXPECT_EQ(steps[2].kind, K::TapAt);
+    EXPECT_EQ(steps[2].from, glm::vec2(270, -4.5f));
+    EXPECT_EQ(steps[3].kind, K::Drag);
+    EXPECT_EQ(steps[3].from, glm::vec2(10, 20));
+    EXPECT_EQ(steps[3].to, glm::vec2(30, 40));
+    EXPECT_FLOAT_EQ(steps[3].seconds, 0.25f);
+    EXPECT_EQ(steps[4].name, "docs/shots/start screen.png");
+    EXPECT_EQ(steps[5].name, "prompt");
+    EXPECT_EQ(steps[5].text, "Tap to start");
+    EXPECT_EQ(steps[6].text, "  12.345 \"pts\"");
+    EXPECT_EQ(steps[7].kind, K::Quit);
+    EXPECT_EQ(steps[7].line, 10);
+}
+
+TEST(UiScript, ABadLineIsNamedByItsNumberAndFault) {
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wait 1\nwiat 2", "line 2: unknown command \"wiat\""},
+        {"wait", "line 1: wait: wants a time in seconds"},
+        {"wait soon", "line 1: wait: a time in seconds is not a number: \"soon\""},
+        {"wait -1", "line 1: wait: a time between 0 and 600 seconds"},
+        {"wait 1e9", "line 1: wait: a time between 0 and 600 seconds"},
+        {"wait nan", "line 1: wait: a time in seconds is not a number"},
+        {"wait 1 2", "line 1: wait: unexpected \"2\""},
+        {"tap", "line 1: tap: wants a widget name"},
+        {"tap ok cancel", "line 1: tap: unexpected \"cancel\""},
+        {"tap-at 10", "line 1: tap-at: wants y"},
+        {"drag 1 2 3 4", "line 1: drag: wants a time in seconds"},
+        {"expect-text prompt", "line 1: expect-text: wants the expected text"},
+        {"expect-text prompt \"open", "line 1: expect-text: a quoted text must end with \""},
+        {"expect-text p \"a\\qb\"", "line 1: expect-text: unknown escape \\q"},
+        {"screenshot", "line 1: screenshot: wants a file name"},
+        {"# fine\n\nquit now", "line 3: quit: unexpected \"now\""},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseUiScript(c.script);
+            ADD_FAILURE() << "accepted: " << c.script;
+        } catch (const ScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what() << " / wanted: " << c.error;
+        }
+    }
+}
+
+TEST(UiScript, AFileThatCannotBeReadSaysWhich) {
+    try {
+        LoadUiScript("/nonexistent/tour.darts");
+        FAIL();
+    } catch (const ScriptError& e) {
+        EXPECT_STREQ(e.what(), "cannot read the script /nonexistent/tour.darts");
+    }
+}
