@@ -41,7 +41,7 @@ struct Match {
         const auto document = Darts::LoadMatchDocument(rt);
         auto scene = Darts::BuildMatchScene(rt, document, services.Ports(), Darts::Visuals::MakeMatchDressing(document));
         services.Attach(*scene.controller);
-        Darts::Visuals::AddMatchSurroundings(rt.GetScene(), document, *scene.controller, services.Clock());
+        Darts::Visuals::AddMatchSurroundings(rt.GetScene(), document, *scene.controller);
         scene.controller->SetRuleGenerator(random);
         auto& bot = rt.GetScene().CreateObject("PlayerBot").AddComponent<Darts::PlayerBotDriver>();
         bot.controller = scene.controller;

@@ -31,7 +31,18 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/gl/GlRenderDevice.h"
 #include "game/PlayerBot.h"
+#include "engine/core/Instance.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "game/Settings.h"
+#include "platform/DeviceServices.h"
+#include "services/AudioController.h"
+#include "services/Localization.h"
+#include "services/PendingAudioAndAds.h"
 #include "ui/RedBackground.h"
+#include "ui/UIHelpers.h"
+#include "ui/hud/HudAudio.h"
+#include "ui/hud/HudDocument.h"
+#include "ui/hud/IngameUI.h"
 
 namespace {
 
@@ -51,36 +62,77 @@ bool ParseSize(const std::string& text, int& w, int& h) {
            w <= 8192 && h <= 8192;
 }
 
-// The match scene with its looks and services, the same with or without a window.
+// The match scene with its looks, its HUD and its services, the same with or without a window.
 struct PlayableMatch {
     Darts::PendingMatchServices services;
+    Darts::HudAudio audio;
+    Darts::LoggingVibration vibration;
+    Darts::PendingBannerAds banner;
+    Engine::Rx::Subscription settingsServices;
     Darts::MatchScene scene;
+    Darts::IngameUI* hud = nullptr;
+    std::mt19937_64 nextSeeds;
+    Engine::Rx::Subscription afterMatch;
 
     bool Build(Engine::Runtime& runtime, const MatchWindowOptions& o) {
+        // The settings push the stored volumes into the audio controller.
+        settingsServices = Darts::Settings::SetServices(Engine::Instance<Darts::AudioController>(), &banner);
+        if (!Engine::Ui::SpriteAtlases::Load(runtime.GetResources().Directory() + "/atlases", "icons"))
+            Engine::Log::Warning("NO ICON ATLAS: the HUD draws plain boxes");
         try {
             const Engine::SceneDocument document = Darts::LoadMatchDocument(runtime);
             scene = Darts::BuildMatchScene(runtime, document, services.Ports(), Darts::Visuals::MakeMatchDressing(document));
-            services.Attach(*scene.controller);
-            Darts::Visuals::AddMatchSurroundings(runtime.GetScene(), document, *scene.controller, services.Clock());
+            Darts::Visuals::AddMatchSurroundings(runtime.GetScene(), document, *scene.controller);
+            hud = &runtime.GetScene().CreateObject("IngameUI").AddComponent<Darts::IngameUI>();
         } catch (const Engine::SceneDocumentError& e) {
             std::fprintf(stderr, "darts: cannot build the match scene: %s\n", e.what());
             return false;
+        } catch (const Darts::HudDocumentError& e) {
+            std::fprintf(stderr, "darts: cannot build the match HUD: %s\n", e.what());
+            return false;
         }
+        Darts::GameController& gc = *scene.controller;
+        // The HUD and the sound take over from the stand-ins.
+        Darts::MatchPorts ports = services.Ports();
+        ports.ui = hud;
+        ports.audio = &audio;
+        scene.portsBinding = gc.SetPorts(ports);
+        hud->controller = &gc;
+        hud->audio = &audio;
+        hud->vibration = &vibration;
         runtime.GetScene().CreateObject("StageRefit").AddComponent<Darts::Visuals::StageRefit>().stage = scene.stage;
 
         const std::int64_t seed = o.seedGiven ? o.seed : static_cast<std::int64_t>(std::random_device{}()) << 16 ^
                                                               static_cast<std::int64_t>(std::random_device{}());
         Engine::Log::Info("MATCH SEED: " + std::to_string(seed));
-        scene.controller->SetRuleGenerator(Tandrel::Tournaments::RandomGenerator(seed));
+        gc.SetRuleGenerator(Tandrel::Tournaments::RandomGenerator(seed));
+        nextSeeds.seed(static_cast<std::uint64_t>(seed));
 
         if (o.autoplay) {
             auto& bot = runtime.GetScene().CreateObject("PlayerBot").AddComponent<Darts::PlayerBotDriver>();
-            bot.controller = scene.controller;
+            bot.controller = &gc;
             bot.seed = static_cast<std::uint32_t>(seed);
         }
         runtime.Frame(1.0f / 60.0f);  // the scene wakes and lays itself out
-        scene.controller->BeginMatch();
+        gc.BeginMatch();
+        // After the report the match goes back to the title, shows the result and the
+        // next match begins (until the result windows and menus take this over).
+        afterMatch = gc.ScoreReported.Subscribe([this](bool) { NextMatch(); });
         return true;
+    }
+
+    void NextMatch() {
+        Darts::GameController& gc = *scene.controller;
+        const int total = gc.TotalScore.Value();
+        gc.SetState(Darts::GameController::State::TITLE);
+        hud->RunMessagePresentation(
+            Darts::Localization::Format("points", {Darts::UIHelpers::ToCultureString(static_cast<std::int32_t>(total), "N0")}),
+            [this] {
+                const auto next = static_cast<std::int64_t>(nextSeeds() >> 1);
+                Engine::Log::Info("MATCH SEED: " + std::to_string(next));
+                scene.controller->SetRuleGenerator(Tandrel::Tournaments::RandomGenerator(next));
+                scene.controller->BeginMatch();
+            });
     }
 };
 
@@ -141,6 +193,10 @@ int RunWindowMatch(const MatchWindowOptions& o) {
         return 1;
     }
     Engine::Log::Info("RENDERER: " + Engine::Gl::GlRenderDevice::Describe());
+
+    // The sound card; without one the game plays on silently.
+    std::string audioError;
+    if (!runtime.OpenSoundDevice(audioError)) Engine::Log::Warning("NO SOUND: " + audioError);
 
     // The scene wakes in a frame of its own before the renderer joins: that frame is
     // never shown, so it is not drawn either (the first drawing compiles the shaders).

@@ -76,6 +76,15 @@ void GameController::After(float seconds, std::function<void()> action) {
     Engine::AddTo(Engine::Rx::MainThread().Timer(seconds).Subscribe(std::move(run)), *this);
 }
 
+std::function<void()> GameController::UnlessEnded(std::function<void()> action) {
+    // A continuation from before an end (the match was left) is dropped: the
+    // match must not come back after its end.
+    Engine::Ref<GameController> self = this;
+    return [self, ends = endsEntered, action = std::move(action)] {
+        if (self && ends == self->endsEntered) action();
+    };
+}
+
 void GameController::SetState(State s) {
     RequirePorts();
     if (s != State::AIM) ports.ui->ShowFingerHelp(false, glm::vec3(0.0f));
@@ -83,7 +92,7 @@ void GameController::SetState(State s) {
         case State::TITLE: SetStageActive(false); break;
         case State::GAME_INTRO:
             missedPerfectCount = 0;
-            ports.undo->ClearUndoSnapshots();
+            undoSnapshots.clear();
             ports.ads->ShowBanner();
             secondsLeft = 0;
             isTimeOut = false;
@@ -102,7 +111,7 @@ void GameController::SetState(State s) {
             SpawnDart(0, glm::vec3(0.0f));
             break;
         case State::THROW:
-            ports.undo->TakeUndoSnapshot();
+            TakeUndoSnapshot();
             ports.ui->SetUndoTooltipVisible(false);
             break;
         case State::NEXT_SHOT: After(1.0f, [this] { NextShot(); }); break;
@@ -134,18 +143,18 @@ void GameController::IntroContinuation() {
     Throw.Set(0);
     Shot.Set(0);
     if (Settings::IsFirstTimePlayer()) AnimateBackground.SetValueAndForceNotify(false);
-    ports.ui->CheckTutorial([this] { PrepareRule(0, [this] { SetState(State::AIM); }); });
+    ports.ui->CheckTutorial(UnlessEnded([this] { PrepareRule(0, [this] { SetState(State::AIM); }); }));
 }
 
 void GameController::RoundBonusContinuation() {
-    ports.ui->ShowRoundBonus([this] {
+    ports.ui->ShowRoundBonus(UnlessEnded([this] {
         ports.achievements->IncrementGroup(AchievementGroup::PerfectRound);
         if (Shot.Value() > SHOT_COUNT - 1) {
             SetState(State::END);
         } else {
             NextShot();
         }
-    });
+    }));
 }
 
 void GameController::EndContinuation() {

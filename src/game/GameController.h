@@ -93,7 +93,10 @@ public:
     Engine::Rx::Property<State> CurrentState{State::TITLE};
     Engine::Rx::Property<GameOverType> GameOver{GameOverType::NONE};
     Engine::Rx::Property<bool> AnimateBackground{false};
+    // x = undos still available in this match, y = undos the tournament allows.
     Engine::Rx::Property<glm::vec2> UndosLeft{glm::vec2(0.0f)};
+    // Price of the next undo in soft currency.
+    Engine::Rx::Property<int> UndoPrice{0};
     // Fires with whether the final score reached the backend.
     Engine::Rx::Subject<bool> ScoreReported;
     // Every dart that came to rest, scored, in the frame it lands (main thread).
@@ -122,6 +125,36 @@ public:
     glm::vec3 ThrowStartPos() const { return throwStartPos; }
     float ThrowTimer() const { return throwTimer; }
     int JitterCount() const { return jitterCount; }
+
+    // --- undo ----------------------------------------------------------------
+    // The match as it stood before one throw: scores, counters, rule and the
+    // darts already on the board (world positions, local scales, local Euler
+    // angles in degrees; oldest first).
+    struct UndoSnapshot {
+        int TotalScore = 0;
+        int ShotScore = 0;
+        int Throw = 0;
+        int Shot = 0;
+        Darts::RuleInfo RuleInfo{};
+        std::vector<glm::vec3> DartPositions;
+        std::vector<glm::vec3> DartScale;
+        std::vector<glm::vec3> DartEulerAngles;
+        std::array<int, Rules::SHOT_COUNT> Fulfilled{};
+    };
+    // The tournament's undo terms for the match about to start: `uses` undos,
+    // the first costing `cost`, each further one `increase` times the last.
+    void SetUndoTerms(int uses, int cost, float increase);
+    // Buys back the last throw; `callback` runs once the attempt is over
+    // (undone, refused, or the shop closed).
+    void Undo(std::function<void()> callback);
+    // Restores the newest snapshot (after payment).
+    void PerformUndo();
+    void TakeUndoSnapshot();
+    void SetUndoPrice(int use);
+    // Whether the last score change came from an undo; reading it clears it.
+    bool IsUndo();
+    bool UndoAvailable() const { return UndosLeft.Value().x > 0 && !undoSnapshots.empty(); }
+    const std::vector<UndoSnapshot>& UndoSnapshots() const { return undoSnapshots; }
 
     // --- rules ---------------------------------------------------------------
     void PrepareRule(int step, std::function<void()> callback);
@@ -163,6 +196,7 @@ private:
     void RoundBonusContinuation();
     void EndContinuation();
     void After(float seconds, std::function<void()> action);
+    std::function<void()> UnlessEnded(std::function<void()> action);
     void RequirePorts() const;
     Engine::Camera& MainCamera() const;
 
@@ -193,6 +227,13 @@ private:
 
     // how many times a match ended; a continuation from before an end is dropped
     int endsEntered = 0;
+
+    // undo
+    std::vector<UndoSnapshot> undoSnapshots;
+    int undoUses = 0;
+    int undoCost = 0;
+    float undoCostIncrease = 1;
+    bool isUndo = false;
 
     // clock
     int secondsLeft = 0;

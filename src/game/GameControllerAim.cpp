@@ -83,7 +83,9 @@ bool GameController::HandleInput() {
         throwSpeed = {-1.0f, -1.0f};
         const Engine::Ray ray{w, glm::vec3(0.0f, 0.0f, 1.0f)};
         isDragging = false;
-        for (auto& c : dragColliders) {
+        // A dart still rising in is below its drag limits: it can be taken only once it is up.
+        const bool risen = dart && dart->MainScale() >= 1.0f;
+        for (auto& c : risen ? dragColliders : std::vector<Engine::Ref<Engine::Collider>>{}) {
             if (c && c->Raycast(ray, DRAG_RAY_LENGTH)) {
                 isDragging = true;
                 break;
@@ -92,7 +94,8 @@ bool GameController::HandleInput() {
         lastDragPos = w;
         if (dart) dart->Drag(isDragging);
         throwStartPos = NO_STROKE;
-    } else if (input.PointerHeld() && isDragging) {
+    } else if ((input.PointerHeld() || input.PointerUp()) && isDragging) {
+        // The finger's last movement often comes with the release: it is part of the stroke.
         const glm::vec3 d = w - lastDragPos;
         const glm::vec3 planar(d.x, d.y, 0.0f);
         const bool forward = d.y > 0 && d.y > std::abs(d.x) && glm::length(planar) >= MIN_THROW_DELTA;

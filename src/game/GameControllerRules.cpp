@@ -65,7 +65,8 @@ void GameController::EvaluateThrow(Dart& dart) {
     if (!met && rule.step == 2) {
         missedPerfectCount += 1;
         const glm::vec2 undos = UndosLeft.Value();
-        if (missedPerfectCount % 2 == 0 && undos.x == undos.y &&
+        // Only a match that can still undo is told about it.
+        if (missedPerfectCount % 2 == 0 && undos.x > 0 && undos.x == undos.y &&
             Engine::Runtime::Current().Store().GetInt("UNDO_USED", 0) == 0)
             ports.ui->SetUndoTooltipVisible(true);
     }

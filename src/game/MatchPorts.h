@@ -6,6 +6,7 @@
 // tests wire recording fakes. Every call comes on the main thread; every
 // continuation is called exactly once, on the main thread. Positions are world
 // points, times seconds of game time.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -85,11 +86,19 @@ public:
     virtual void ShowBanner() = 0;
 };
 
-class IUndoSnapshots {
+// Buying back a throw with soft currency: the wallet, the spend at the
+// backend, the shop when the wallet is short, and the error box when the
+// backend refuses. Amounts are whole units of soft currency.
+class IUndoPurchase {
 public:
-    virtual ~IUndoSnapshots() = default;
-    virtual void TakeUndoSnapshot() = 0;
-    virtual void ClearUndoSnapshots() = 0;
+    virtual ~IUndoPurchase() = default;
+    virtual std::int64_t WalletBalance() const = 0;
+    // `callback` gets the backend's error text, or nothing when the amount was spent.
+    virtual void SpendSoftCurrency(int amount, std::function<void(std::optional<std::string> error)> callback) = 0;
+    virtual void OpenShop(std::function<void()> closed) = 0;
+    virtual void ShowErrorMessage(const std::string& text, std::function<void()> closed) = 0;
+    // The spend for the player's economy log; `delta` is negative for a sink.
+    virtual void LogResourceEvent(int delta, const std::string& type) = 0;
 };
 
 // The final score to the backend; ok is false when it could not be reported.
@@ -109,7 +118,7 @@ struct MatchPorts {
     IMatchAchievements* achievements = nullptr;
     IMatchAnalytics* analytics = nullptr;
     IMatchAds* ads = nullptr;
-    IUndoSnapshots* undo = nullptr;
+    IUndoPurchase* undo = nullptr;
     IMatchReport* report = nullptr;
 
     // The name of the first missing port, or nothing.

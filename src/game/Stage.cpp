@@ -1,6 +1,7 @@
 #include "game/Stage.h"
 #include "game/Fault.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -29,8 +30,12 @@ void Stage::Layout() {
     const float b = boardT.Position().y;
 
     if (panel.height > parent.height * 0.5f) {
-        panel.x = parent.x + (parent.width - parent.height * 0.5f) / 2.0f;
-        panel.width = parent.height * 0.5f;
+        // Half the height, but never wider than the screen: on tall screens
+        // (19.5:9 and taller) half the height is more than the width, and a
+        // board sized by it would lose its number ring at the sides.
+        const float width = std::min(parent.width, parent.height * 0.5f);
+        panel.x = parent.x + (parent.width - width) / 2.0f;
+        panel.width = width;
     }
     stagePanel = panel;
 

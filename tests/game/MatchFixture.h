@@ -33,7 +33,7 @@ struct RecordingPorts : Darts::IMatchUI,
                         Darts::IMatchAchievements,
                         Darts::IMatchAnalytics,
                         Darts::IMatchAds,
-                        Darts::IUndoSnapshots,
+                        Darts::IUndoPurchase,
                         Darts::IMatchReport {
     Darts::MatchPorts Ports() { return {this, this, this, this, this, this, this, this}; }
 
@@ -52,7 +52,15 @@ struct RecordingPorts : Darts::IMatchUI,
     std::vector<std::pair<Darts::ProgressionStatus, std::string>> progressions;
     std::vector<int> scoreUpdates, perfectRounds, reportedScores;
     std::vector<Darts::AchievementGroup> groups;
-    int banners = 0, snapshots = 0, snapshotClears = 0;
+    int banners = 0;
+    std::int64_t wallet = 0;
+    std::vector<int> spends;
+    std::optional<std::string> spendError;
+    bool holdSpend = false;
+    std::function<void()> heldSpend;
+    int shopsOpened = 0;
+    std::vector<std::string> errors;
+    std::vector<std::pair<int, std::string>> resources;
     bool reportOk = true;
     Darts::MatchClock* clock = nullptr;
 
@@ -61,13 +69,24 @@ struct RecordingPorts : Darts::IMatchUI,
     }
     void ShowFingerHelp(bool on, const glm::vec3& pos) override { fingerHelp.emplace_back(on, pos); }
     bool IsPresentationRunning() const override { return presentationRunning; }
+    // Held continuations wait until the test calls them.
+    bool holdPresentations = false;
+    std::function<void()> heldPresentation;
     void CheckTutorial(std::function<void()> cb) override {
         ++tutorialChecks;
+        if (holdPresentations) {
+            heldPresentation = cb;
+            return;
+        }
         cb();
         if (clock) clock->StartClock();
     }
     void ShowRoundBonus(std::function<void()> cb) override {
         ++roundBonuses;
+        if (holdPresentations) {
+            heldPresentation = cb;
+            return;
+        }
         cb();
     }
     void StopTimer() override {
@@ -93,8 +112,29 @@ struct RecordingPorts : Darts::IMatchUI,
     void LogEvent(const std::string& name, float) override { events.push_back(name); }
     void Progression(Darts::ProgressionStatus s, const std::string& name) override { progressions.emplace_back(s, name); }
     void ShowBanner() override { ++banners; }
-    void TakeUndoSnapshot() override { ++snapshots; }
-    void ClearUndoSnapshots() override { ++snapshotClears; }
+    std::int64_t WalletBalance() const override { return wallet; }
+    void SpendSoftCurrency(int amount, std::function<void(std::optional<std::string>)> cb) override {
+        spends.push_back(amount);
+        if (holdSpend) {
+            heldSpend = [cb, this, amount] {
+                wallet -= amount;
+                cb(std::nullopt);
+            };
+            return;
+        }
+        if (spendError) return cb(spendError);
+        wallet -= amount;
+        cb(std::nullopt);
+    }
+    void OpenShop(std::function<void()> closed) override {
+        ++shopsOpened;
+        closed();
+    }
+    void ShowErrorMessage(const std::string& text, std::function<void()> closed) override {
+        errors.push_back(text);
+        closed();
+    }
+    void LogResourceEvent(int delta, const std::string& type) override { resources.emplace_back(delta, type); }
     void ReportScore(int score, std::function<void(bool)> cb) override {
         reportedScores.push_back(score);
         cb(reportOk);

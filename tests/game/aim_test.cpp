@@ -122,6 +122,36 @@ TEST_F(AimTest, TooSlowOrTooShortStrokesShowTheHint) {
     EXPECT_FALSE(dart->IsFlying());
 }
 
+// A quick flick often ends with the finger still moving as it lifts: that
+// last movement is part of the stroke, not lost.
+TEST_F(AimTest, TheMotionOfTheReleaseFrameCountsAsStroke) {
+    Down(start);
+    Move(start + glm::vec3(0, 0.01f, 0));
+    // Measured from the first forward frame's end, the stroke is only as long as the release frame's motion.
+    Up(start + glm::vec3(0, 0.05f, 0));
+    EXPECT_EQ(ports.tooSlowHints, 0);
+    EXPECT_EQ(gc->CurrentState.Value(), State::THROW);
+    EXPECT_NEAR(dart->StartPos().y, start.y + 0.05f, 1e-5f) << "the dart followed the finger to the release";
+}
+
+TEST_F(AimTest, ADartStillRisingInCannotBeTaken) {
+    ThrowAt(RuleField());
+    ASSERT_TRUE(RunUntil([this] { return gc->CurrentState.Value() == State::AIM && gc->CurrentDart(); }));
+    Darts::Dart* rising = gc->CurrentDart();
+    ASSERT_TRUE(RunUntil([&] { return rising->MainScale() >= 0.5f; }, 1.0f));
+    ASSERT_LT(rising->MainScale(), 0.8f);
+    // The rise lifts the dart 0.5 units as t squared over its 0.5 s: touch where it will be in the next frame.
+    const float t = std::sqrt(rising->MainScale()) + DT / Darts::Dart::RISE_TIME;
+    const glm::vec3 rest = rising->transform().Position() + glm::vec3(0, 0.5f * (1 - rising->MainScale()), 0);
+    const glm::vec3 next = rest - glm::vec3(0, 0.5f * (1 - t * t), 0);
+    Down(next);
+    EXPECT_FALSE(gc->IsDragging()) << "below its drag limits while it rises";
+    Up(next);
+    ASSERT_TRUE(UntilAimReady());
+    Down(rising->transform().Position());
+    EXPECT_TRUE(gc->IsDragging());
+}
+
 TEST_F(AimTest, AnAcceptedFlickLaunchesWithTheDefaultParameters) {
     Down(start);
     glm::vec3 w = start;
@@ -141,7 +171,7 @@ TEST_F(AimTest, AnAcceptedFlickLaunchesWithTheDefaultParameters) {
     EXPECT_EQ(dart->StartPos(), release);
     ASSERT_EQ(ports.sounds.size(), 1u);
     EXPECT_EQ(ports.sounds[0].rfind("throw_", 0), 0u);
-    EXPECT_EQ(ports.snapshots, 1) << "entering THROW takes an undo snapshot";
+    EXPECT_EQ(gc->UndoSnapshots().size(), 1u) << "entering THROW takes an undo snapshot";
 }
 
 TEST_F(AimTest, TheFingerHintAppearsAfterThreeIdleSecondsAndGoesOnTouch) {

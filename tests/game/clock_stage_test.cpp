@@ -83,3 +83,23 @@ TEST(HeadlessMatchTest, TheSameSeedPlaysTheSameMatch) {
     options.accuracy = 1.5f;
     EXPECT_THROW(Darts::RunHeadlessMatch(options, [](const std::string&) {}), std::invalid_argument);
 }
+
+// On 19.5:9 and taller screens half the height is wider than the screen: the
+// board must still fit the width, number ring included.
+TEST(StageTest, OnATallScreenTheBoardFitsTheWidth) {
+    Engine::RuntimeOptions options = FreshDevice();
+    options.screenWidth = 540;
+    options.screenHeight = 1170;
+    Engine::HeadlessRuntime rt(options);
+    Engine::Log::SetConsole(false);
+    RecordingPorts ports;
+    Darts::MatchScene scene = Darts::BuildMatchScene(rt, ports.Ports());
+    rt.Step(1.0f / 60.0f);
+    const Engine::Rect panel = scene.stage->stagePanel;
+    EXPECT_FLOAT_EQ(panel.x, 0.0f);
+    EXPECT_FLOAT_EQ(panel.width, 540.0f);
+    const glm::vec3 centre = scene.board->transform().Position();
+    const glm::vec3 edge = scene.camera->WorldToScreenPoint(centre + glm::vec3(0.23f, 0, 0));
+    EXPECT_NEAR(edge.x, 540.0f, 2.0f) << "the board's edge at the screen's";
+    std::filesystem::remove_all(rt.App().PersistentDataPath());
+}

@@ -132,6 +132,37 @@ TEST_F(MatchEdgesTest, LeavingDuringAPauseKeepsTheMatchEnded) {
     }
 }
 
+// The HUD's presentations call back when they are done; a match left while
+// one ran must stay ended when it does.
+TEST_F(MatchEdgesTest, ATutorialCheckEndingAfterTheMatchWasLeftDoesNotBringItBack) {
+    ports.holdPresentations = true;
+    Begin();
+    ASSERT_TRUE(RunUntil([this] { return ports.tutorialChecks == 1; }, 2.0f));
+    gc->AbortGame();
+    ports.heldPresentation();
+    rt.RunFor(0.2f, DT);
+    EXPECT_EQ(gc->CurrentState.Value(), State::END) << "after the tutorial check";
+    EXPECT_EQ(gc->CurrentDart(), nullptr);
+}
+
+TEST_F(MatchEdgesTest, ARoundBonusEndingAfterTheMatchWasLeftDoesNotBringItBack) {
+    Begin(76);  // a round whose rules the bot meets: outer 5, inner 11, bullseye
+    ASSERT_TRUE(UntilAimReady());
+    ThrowAt(RuleField());
+    ThrowAt(RuleField());
+    ports.holdPresentations = true;
+    ThrowAt(BoardCentre());
+    ASSERT_EQ(gc->CurrentState.Value(), State::ROUND_BONUS);
+    ASSERT_TRUE(RunUntil([this] { return ports.roundBonuses == 1; }, 3.0f));
+    gc->AbortGame();
+    const auto achievements = ports.groups.size();
+    ports.heldPresentation();
+    rt.RunFor(1.5f, DT);
+    EXPECT_EQ(gc->CurrentState.Value(), State::END) << "after the round bonus";
+    EXPECT_EQ(gc->Throw.Value(), 3) << "no next round was prepared";
+    EXPECT_EQ(ports.groups.size(), achievements);
+}
+
 TEST_F(MatchEdgesTest, WithItsPortsTakenBackTheControllerRefusesToRunUntilGivenNewOnes) {
     scene.portsBinding.Dispose();
     try {

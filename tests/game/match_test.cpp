@@ -48,6 +48,7 @@ TEST_F(MatchTest, NineRoundsPlayedByTouchFollowTheStateTable) {
     });
     EXPECT_EQ(gc->CurrentState.Value(), State::TITLE);
     EXPECT_FALSE(board->gameObject().ActiveSelf()) << "the title hides the stage";
+    gc->SetUndoTerms(2, 20, 1.5f);
     Begin(12345);
     EXPECT_TRUE(board->gameObject().ActiveSelf());
     ASSERT_TRUE(UntilReported());
@@ -272,4 +273,27 @@ TEST_F(MatchTest, SecondsLeftAndAFailedReport) {
     EXPECT_EQ(errors, std::vector<std::string>{"SCORE REPORTING FAILED! "});
     gc->ReportScore(true, [](bool) {});
     EXPECT_EQ(ports.reportedScores.back(), 0) << "an aborted report sends 0";
+}
+
+// The tooltip points at the undo button: with nothing to buy it must not show.
+TEST_F(MatchTest, TheUndoTooltipShowsOnlyWhenAnUndoIsPossible) {
+    AddBot([this](const Darts::RuleInfo& rule) {
+        if (rule.step == 2) return MissBand();
+        return Darts::PlayerBot::RuleTarget(*board, rule);
+    });
+    struct Case {
+        int uses;
+        int undoUsedBefore;
+        int tooltips;  // shown in a match that misses every third rule
+    };
+    const Case cases[] = {{0, 0, 0}, {2, 1, 0}, {2, 0, 4}};
+    for (const Case& c : cases) {
+        rt.Store().SetInt("UNDO_USED", c.undoUsedBefore);
+        ports.undoTooltip.clear();
+        gc->SetUndoTerms(c.uses, 20, 1.5f);
+        Begin();
+        ASSERT_TRUE(UntilReported());
+        EXPECT_EQ(std::count(ports.undoTooltip.begin(), ports.undoTooltip.end(), true), c.tooltips)
+            << c.uses << " uses, used before " << c.undoUsedBefore;
+    }
 }

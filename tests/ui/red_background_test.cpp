@@ -27,7 +27,7 @@ struct Background : ::testing::Test {
         const auto document = Darts::LoadMatchDocument(rt);
         scene = Darts::BuildMatchScene(rt, document, services.Ports());
         services.Attach(*scene.controller);
-        bg = Darts::Visuals::AddMatchSurroundings(rt.GetScene(), document, *scene.controller, services.Clock()).background;
+        bg = Darts::Visuals::AddMatchSurroundings(rt.GetScene(), document, *scene.controller).background;
         rt.Step();
     }
     float TimeScale() const { return bg->renderer->SharedMaterial()->GetFloat("_timeScale", -1); }

@@ -24,7 +24,7 @@ GameAssembly::GameAssembly(Engine::Runtime& rt, const GameOptions& o, const Game
     const Engine::SceneDocument document = LoadMatchDocument(runtime);
     match = BuildMatchScene(runtime, document, matchServices.Ports(), Visuals::MakeMatchDressing(document));
     matchServices.Attach(*match.controller);
-    Visuals::AddMatchSurroundings(scene, document, *match.controller, matchServices.Clock());
+    Visuals::AddMatchSurroundings(scene, document, *match.controller);
     scene.CreateObject("StageRefit").AddComponent<Visuals::StageRefit>().stage = match.stage;
     if (options.autoplay) {
         auto& bot = scene.CreateObject("PlayerBot").AddComponent<PlayerBotDriver>();

@@ -63,8 +63,21 @@ void PendingMatchServices::Progression(ProgressionStatus status, const std::stri
     Note(fmt::format("PROGRESSION: {} {}", static_cast<int>(status), name));
 }
 void PendingMatchServices::ShowBanner() { Note("SHOW BANNER"); }
-void PendingMatchServices::TakeUndoSnapshot() { Note("UNDO SNAPSHOT"); }
-void PendingMatchServices::ClearUndoSnapshots() { Note("CLEAR UNDO SNAPSHOTS"); }
+void PendingMatchServices::SpendSoftCurrency(int amount, std::function<void(std::optional<std::string>)> callback) {
+    Note(fmt::format("SPEND: {} (no backend)", amount));
+    if (callback) callback(std::string("no backend"));
+}
+void PendingMatchServices::OpenShop(std::function<void()> closed) {
+    Note("SHOP");
+    if (closed) closed();
+}
+void PendingMatchServices::ShowErrorMessage(const std::string& text, std::function<void()> closed) {
+    Note("ERROR MESSAGE: " + text);
+    if (closed) closed();
+}
+void PendingMatchServices::LogResourceEvent(int delta, const std::string& type) {
+    Note(fmt::format("RESOURCE: {} {}", delta, type));
+}
 void PendingMatchServices::ReportScore(int score, std::function<void(bool ok)> callback) {
     Note(fmt::format("REPORT SCORE: {} (no backend)", score));
     if (callback) callback(false);  // nothing was reported

@@ -21,7 +21,7 @@ class PendingMatchServices : public IMatchUI,
                              public IMatchAchievements,
                              public IMatchAnalytics,
                              public IMatchAds,
-                             public IUndoSnapshots,
+                             public IUndoPurchase,
                              public IMatchReport {
 public:
     MatchPorts Ports() { return {this, this, this, this, this, this, this, this}; }
@@ -51,8 +51,12 @@ public:
     void LogEvent(const std::string& name, float value) override;
     void Progression(ProgressionStatus status, const std::string& name) override;
     void ShowBanner() override;
-    void TakeUndoSnapshot() override;
-    void ClearUndoSnapshots() override;
+    // No wallet without a backend: an undo opens the (absent) shop.
+    std::int64_t WalletBalance() const override { return 0; }
+    void SpendSoftCurrency(int amount, std::function<void(std::optional<std::string>)> callback) override;
+    void OpenShop(std::function<void()> closed) override;
+    void ShowErrorMessage(const std::string& text, std::function<void()> closed) override;
+    void LogResourceEvent(int delta, const std::string& type) override;
     void ReportScore(int score, std::function<void(bool ok)> callback) override;
 
 private:

@@ -7,8 +7,6 @@
 #include "engine/render/Effects.h"
 #include "engine/render/Light.h"
 #include "game/GameController.h"
-#include "game/MatchClock.h"
-#include "ui/MatchReadout.h"
 #include "engine/core/ComponentFactory.h"
 #include "engine/core/SceneDocument.h"
 #include "ui/RedBackground.h"
@@ -28,34 +26,12 @@ void RegisterSurroundings(Engine::ComponentFactory& f) {
         .Property("color", &Engine::Light::color)
         .Property("intensity", &Engine::Light::intensity)
         .Property("ambient", &Engine::Light::ambient);
-
-    using R = MatchReadout;
-    using L = ReadoutLayout;
-    auto field = [](auto L::*member) {
-        return [member](R& r, const Engine::PropertyValue& v) { Engine::ReadProperty(v, r.layout.*member); };
-    };
-    auto type = f.Register<R>("MatchReadout");
-    const std::pair<const char*, float L::*> numbers[] = {
-        {"barHeight", &L::barHeight},   {"margin", &L::margin},           {"labelDrop", &L::labelDrop},
-        {"valueDrop", &L::valueDrop},   {"labelSize", &L::labelSize},     {"valueSize", &L::valueSize},
-        {"clockBoxDrop", &L::clockBoxDrop}, {"clockBoxRadius", &L::clockBoxRadius}, {"clockSize", &L::clockSize},
-        {"clockRaise", &L::clockRaise}, {"ruleHeight", &L::ruleHeight},   {"ruleGap", &L::ruleGap},
-        {"ruleTextSize", &L::ruleTextSize}, {"rulePadding", &L::rulePadding}, {"ruleTextRaise", &L::ruleTextRaise},
-        {"counterY", &L::counterY},     {"counterSize", &L::counterSize}};
-    for (auto [name, member] : numbers) type.Property(name, field(member));
-    const std::pair<const char*, glm::vec4 L::*> colours[] = {
-        {"labelColor", &L::labelColor}, {"valueColor", &L::valueColor},       {"warnColor", &L::warnColor},
-        {"barColor", &L::barColor},     {"clockBoxColor", &L::clockBoxColor}, {"ruleBoxColor", &L::ruleBoxColor}};
-    for (auto [name, member] : colours) type.Property(name, field(member));
-    type.Property("referenceSize", field(&L::referenceSize))
-        .Property("clockBoxSize", field(&L::clockBoxSize))
-        .Property("clockWarnSeconds", field(&L::clockWarnSeconds));
 }
 
 }  // namespace
 
 Surroundings AddMatchSurroundings(Engine::Scene& scene, const Engine::SceneDocument& document,
-                                  GameController& controller, MatchClock* clock) {
+                                  GameController& controller) {
     Surroundings out;
 
     Engine::ComponentFactory types;
@@ -103,12 +79,6 @@ Surroundings AddMatchSurroundings(Engine::Scene& scene, const Engine::SceneDocum
     red.controller = &controller;
     red.particles = {&e};
     out.background = &red;
-
-    Engine::GameObject& readoutObject = document.Instantiate("MatchReadout", scene, nullptr, types, nullptr);
-    auto& readout = *readoutObject.GetComponent<MatchReadout>();
-    readout.controller = &controller;
-    readout.clock = clock;
-    out.readout = &readout;
     return out;
 }
 
