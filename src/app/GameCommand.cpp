@@ -118,6 +118,8 @@ int RunGame(const GameCommandOptions& o) {
         ro.platform = std::make_shared<Engine::Sdl::SdlPlatform>();
         Engine::Runtime runtime(ro);
         runtime.AttachWindow(std::move(window));
+        std::string audioError;
+        if (!runtime.OpenSoundDevice(audioError)) Engine::Log::Warning("NO SOUND: " + audioError);
         auto device = std::make_unique<Engine::Gl::GlRenderDevice>();
         Engine::Log::Info("RENDERER: " + Engine::Gl::GlRenderDevice::Describe());
 

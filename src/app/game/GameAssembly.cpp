@@ -12,6 +12,7 @@
 #include "ui/StartScreen.h"
 #include "ui/UIController.h"
 #include "ui/UIDocuments.h"
+#include "ui/hud/IngameUI.h"
 
 namespace Darts {
 
@@ -26,6 +27,10 @@ GameAssembly::GameAssembly(Engine::Runtime& rt, const GameOptions& o, const Game
     matchServices.Attach(*match.controller);
     Visuals::AddMatchSurroundings(scene, document, *match.controller);
     scene.CreateObject("StageRefit").AddComponent<Visuals::StageRefit>().stage = match.stage;
+    // The icons first: the HUD looks its sprites up as it is built.
+    for (const char* atlas : {"icons", "flags"})
+        Engine::Ui::SpriteAtlases::Load(runtime.GetResources().Directory() + "/atlases", atlas);
+    hud = &scene.CreateObject("IngameUI").AddComponent<IngameUI>();
     if (options.autoplay) {
         auto& bot = scene.CreateObject("PlayerBot").AddComponent<PlayerBotDriver>();
         bot.controller = match.controller;
@@ -37,20 +42,25 @@ GameAssembly::GameAssembly(Engine::Runtime& rt, const GameOptions& o, const Game
     }
 
     session = std::make_unique<MatchSession>(*match.controller, matchScreens);
+    // The HUD and the sound take over from the stand-ins.
     MatchPorts ports = matchServices.Ports();
+    ports.ui = hud;
+    ports.audio = &hudAudio;
     ports.report = session.get();
     ports.scores = session.get();
     match.portsBinding = match.controller->SetPorts(ports);
+    hud->controller = match.controller;
+    hud->audio = &hudAudio;
+    hud->vibration = &vibration;
     matchScreens.showMatch = [this](bool on) { ShowMatch(on); };
 
-    for (const char* atlas : {"icons", "flags"})
-        Engine::Ui::SpriteAtlases::Load(runtime.GetResources().Directory() + "/atlases", atlas);
     BuildUIRoot(runtime);
     auto& store = scene.CreateObject("DartsStore").AddComponent<DartsStore>();
     store.purchasing = &platform.Purchasing();
 
     UIController* ui = Engine::ExistingInstance<UIController>();
     if (!ui) throw Engine::SceneDocumentError("ui/UIRoot.json: no UIController");
+    ui->GameUI = hud;
     startupScreens = std::make_unique<StartupScreens>(*ui);
     startup = std::make_unique<StartupFlow>(*startupScreens, &store, &platform.UrlOpener(), options.storePageUrl);
     // The prompt turns to "Tap to start" once this sign-in has answered.

@@ -14,9 +14,11 @@
 #include "app/match/MatchScene.h"
 #include "app/match/PendingMatchServices.h"
 #include "engine/core/GameObject.h"
+#include "platform/DeviceServices.h"
 #include "services/MatchSession.h"
 #include "services/StartupFlow.h"
 #include "ui/StartupScreens.h"
+#include "ui/hud/HudAudio.h"
 
 namespace Engine {
 class Runtime;
@@ -56,6 +58,8 @@ private:
     GameOptions options;
     GamePlatform platform;
     PendingMatchServices matchServices;
+    HudAudio hudAudio;
+    LoggingVibration vibration;
     MatchScene match;
     std::vector<Engine::Ref<Engine::GameObject>> matchObjects;
     MenuMatchScreens matchScreens;
@@ -63,6 +67,7 @@ private:
     std::unique_ptr<StartupFlow> startup;
     std::unique_ptr<StartupScreens> startupScreens;
     std::unique_ptr<FirstTournamentEntry> entry;
+    class IngameUI* hud = nullptr;  // owned by its scene object
     bool started = false;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/SandboxGameServices.h"
 #include "platform/SandboxPurchasing.h"
 #include "services/AdController.h"
+#include "services/AudioController.h"
 #include "services/BackendLocator.h"
 #include "services/GameEvents.h"
 #include "services/SandboxSecrets.h"
@@ -35,7 +36,8 @@ GamePlatform::GamePlatform(std::string data, std::string url, std::string ca, co
     opener = std::make_unique<SystemUrlOpener>();
     ServerInterface::SetGameServices(gameServices.get());
     Engine::Instance<ServerInterface>();
-    settingsServices = Settings::SetServices(nullptr, Engine::Instance<AdController>());
+    // The settings push the stored volumes into the audio controller.
+    settingsServices = Settings::SetServices(Engine::Instance<AudioController>(), Engine::Instance<AdController>());
 }
 
 GamePlatform::~GamePlatform() {
