@@ -17,6 +17,7 @@
 #include "engine/platform/native/NativePlatform.h"
 #include "engine/core/Log.h"
 #include "engine/net/Frames.h"
+#include "platform/SandboxSignature.h"
 #include "server/src/common/Clock.h"
 #include "server/src/config/Config.h"
 #include "server/src/Embedded.h"
@@ -31,9 +32,11 @@ inline const std::string GOOGLE_SECRET = "zephrin-sandbox-google-dev-secret";
 // 2025-03-05 12:00 UTC: well inside the server's league calendar.
 inline constexpr std::int64_t START_MS = 1'741'176'000'000;
 
-// base64url(payload) "." base64url(HMAC-SHA256(secret, first part)), as the sandbox store and
-// sandbox game services on the device sign their texts.
-std::string SandboxSign(const std::string& secret, const nlohmann::json& payload);
+// The device's own sandbox signer, so these tests prove the game's receipts and auth codes
+// pass the server's check.
+inline std::string SandboxSign(const std::string& secret, const nlohmann::json& payload) {
+    return Darts::SandboxSignature::Sign(secret, payload);
+}
 
 class IntegrationTest : public ::testing::Test {
 protected:
