@@ -15,6 +15,7 @@
 #include "app/Commands.h"
 #include "app/automation/Automation.h"
 #include "app/game/GameAssembly.h"
+#include "app/GameWindow.h"
 #include "app/game/WindowPresenters.h"
 #include "engine/core/HeadlessRuntime.h"
 #include "engine/core/Log.h"
@@ -102,26 +103,10 @@ int RunGame(const GameCommandOptions& o) {
         int rc = 0;
         auto runner = MakeRunner(o, rc);
         if (rc) return rc;
-        Engine::WindowOptions wo;
-        wo.width = width;
-        wo.height = height;
-        std::string error;
-        auto window = Engine::Sdl::SdlWindow::Open(wo, &error);
-        if (!window) {
-            std::fprintf(stderr, "darts: cannot open the game window: %s\n", error.c_str());
-            return 1;
-        }
-        const glm::ivec2 drawable = window->DrawableSize();
-        Engine::RuntimeOptions ro;
-        ro.screenWidth = drawable.x;
-        ro.screenHeight = drawable.y;
-        ro.platform = std::make_shared<Engine::Sdl::SdlPlatform>();
-        Engine::Runtime runtime(ro);
-        runtime.AttachWindow(std::move(window));
-        std::string audioError;
-        if (!runtime.OpenSoundDevice(audioError)) Engine::Log::Warning("NO SOUND: " + audioError);
-        auto device = std::make_unique<Engine::Gl::GlRenderDevice>();
-        Engine::Log::Info("RENDERER: " + Engine::Gl::GlRenderDevice::Describe());
+        auto opened = Darts::App::OpenGameWindow(width, height);
+        if (!opened) return 1;
+        Engine::Runtime& runtime = *opened->runtime;
+        auto& device = opened->device;
 
         Darts::WindowPresenters presenters;
         Darts::GameAssembly game(runtime, Options(o, runtime), presenters.All());

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/Commands.h"
+#include "app/GameWindow.h"
 #include "app/automation/Automation.h"
 #include "app/match/MatchScene.h"
 #include "app/match/PendingMatchServices.h"
@@ -168,35 +169,10 @@ int RunWindowMatch(const MatchWindowOptions& o) {
         return 2;
     }
     if (o.automation->headless) return RunHeadlessMatchScript(o, width, height);
-    Engine::WindowOptions wo;
-    wo.width = width;
-    wo.height = height;
-    std::string error;
-    auto window = Engine::Sdl::SdlWindow::Open(wo, &error);
-    if (!window) {
-        std::fprintf(stderr, "darts: cannot open the game window: %s\n", error.c_str());
-        return 1;
-    }
-    const glm::ivec2 drawable = window->DrawableSize();
-    Engine::RuntimeOptions ro;
-    ro.screenWidth = drawable.x;
-    ro.screenHeight = drawable.y;
-    ro.platform = std::make_shared<Engine::Sdl::SdlPlatform>();
-    Engine::Runtime runtime(ro);
-    runtime.AttachWindow(std::move(window));
-
-    std::unique_ptr<Engine::Gl::GlRenderDevice> device;
-    try {
-        device = std::make_unique<Engine::Gl::GlRenderDevice>();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "darts: cannot draw: %s\n", e.what());
-        return 1;
-    }
-    Engine::Log::Info("RENDERER: " + Engine::Gl::GlRenderDevice::Describe());
-
-    // The sound card; without one the game plays on silently.
-    std::string audioError;
-    if (!runtime.OpenSoundDevice(audioError)) Engine::Log::Warning("NO SOUND: " + audioError);
+    auto opened = Darts::App::OpenGameWindow(width, height);
+    if (!opened) return 1;
+    Engine::Runtime& runtime = *opened->runtime;
+    auto& device = opened->device;
 
     // The scene wakes in a frame of its own before the renderer joins: that frame is
     // never shown, so it is not drawn either (the first drawing compiles the shaders).
