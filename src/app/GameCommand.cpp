@@ -9,9 +9,6 @@
 #include <stdexcept>
 #include <string>
 
-#include <spdlog/sinks/stdout_color_sinks.h>
-#include <spdlog/spdlog.h>
-
 #include "app/Commands.h"
 #include "app/automation/Automation.h"
 #include "app/game/GameAssembly.h"
@@ -151,8 +148,6 @@ const bool gameRegistered = Darts::App::RegisterCommand(
                      return 2;
                  }
              }
-             // Standard output is for --dump-ui and the first-frame mark: the built-in server logs to stderr.
-             spdlog::set_default_logger(spdlog::stderr_color_mt("darts-server"));
              return RunGame(*o);
          };
      },
