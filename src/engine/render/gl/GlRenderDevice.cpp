@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/MipChain.h"
 #include "engine/render/gl/Shaders.h"
 
 namespace Engine::Gl {
@@ -82,6 +83,17 @@ glm::vec4 DefaultColor(const std::string& name) {
     return glm::vec4(1);
 }
 
+// Levels 1 to the last (1x1) of the texture bound to GL_TEXTURE_2D, whose level 0 is `tex`.
+void UploadMipLevels(const Texture& tex) {
+    MipLevel level = HalfSize(tex.pixels.data(), tex.width, tex.height);
+    for (GLint i = 1;; ++i) {
+        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     level.pixels.data());
+        if (level.width == 1 && level.height == 1) break;
+        level = HalfSize(level.pixels.data(), level.width, level.height);
+    }
+}
+
 }  // namespace
 
 std::string GlRenderDevice::Describe() {
@@ -92,7 +104,7 @@ std::string GlRenderDevice::Describe() {
 
 GlRenderDevice::GlRenderDevice() {
     header_ = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
-    for (const char* name : {"Lit", "Unlit", "Flash", "Background"}) ProgramFor(name);
+    // Only the interface's program now: the mesh programs build when first drawn or prepared.
     const ShaderSource& ui = UiShader();
     ui_ = Build("UI", ui.vertex, ui.fragment);
 
@@ -130,7 +142,8 @@ GlRenderDevice::~GlRenderDevice() {
     glDeleteBuffers(1, &uiVbo_);
     glDeleteBuffers(1, &uiIbo_);
     for (auto& [_, t] : textures_) glDeleteTextures(1, &t.id);
-    for (auto& [_, p] : programs_) glDeleteProgram(p.id);
+    for (auto& [_, p] : programs_)
+        if (!p.alias) glDeleteProgram(p.id);
     glDeleteProgram(ui_.id);
 }
 
@@ -150,8 +163,10 @@ GlRenderDevice::Program GlRenderDevice::Build(const std::string& name, std::stri
     if (!ok) {
         char log[2048] = {};
         glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        glDeleteProgram(p.id);
         throw std::runtime_error("shader " + name + " does not link: " + log);
     }
+    ++stats_.programBuilds;
     GLint count = 0;
     glGetProgramiv(p.id, GL_ACTIVE_UNIFORMS, &count);
     int unit = 0;
@@ -179,10 +194,25 @@ GlRenderDevice::Program& GlRenderDevice::ProgramFor(const std::string& shader) {
     if (!src) {
         Log::Warning("UNKNOWN SHADER, DRAWN LIT: " + shader);
         Program& lit = ProgramFor("Lit");
-        return programs_[shader] = lit;
+        // A copy of Lit's handle, not a program of its own: deleted once, with Lit.
+        Program alias = lit;
+        alias.alias = true;
+        return programs_[shader] = alias;
     }
-    return programs_[shader] = Build(shader, src->vertex, src->fragment);
+    try {
+        return programs_[shader] = Build(shader, src->vertex, src->fragment);
+    } catch (const std::runtime_error& e) {
+        // A driver that cannot build one program must not end the game in the middle of a
+        // frame: what uses it is drawn lit, and the reason is in the log once.
+        if (shader == "Lit") throw;
+        Log::Error(std::string("SHADER FAILED, DRAWN LIT: ") + e.what());
+        Program alias = ProgramFor("Lit");
+        alias.alias = true;
+        return programs_[shader] = alias;
+    }
 }
+
+void GlRenderDevice::PrepareShader(const std::string& shader) { ProgramFor(shader); }
 
 int GlRenderDevice::Builtin(Program& p, const char* name) {
     auto it = p.builtins.find(name);
@@ -222,7 +252,7 @@ unsigned GlRenderDevice::TextureId(const std::string& name) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tex->linear ? GL_LINEAR : GL_NEAREST);
     if (tex->mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        UploadMipLevels(*tex);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tex->linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tex->linear ? GL_LINEAR : GL_NEAREST);
