@@ -6,6 +6,7 @@
 #include "engine/core/Instance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Font.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "game/PlayerBot.h"
 #include "game/Settings.h"
@@ -87,6 +88,9 @@ void GameAssembly::ShowMatch(bool on) {
 void GameAssembly::Start() {
     if (started) return;
     started = true;
+    // The title drew only its own letters; the screens after it find every face with all
+    // of printable ASCII, so their text uploads an atlas once, not letter by letter.
+    for (const char* face : {"display", "text", "text-bold"}) runtime.GetFonts().Prepare(face);
     BuildMatch();
     platform.StartBackend();
     entry = std::make_unique<FirstTournamentEntry>(*session, matchScreens);

@@ -21,6 +21,17 @@ MipLevel HalfSize(const std::uint8_t* rgba, int width, int height) {
     out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 4);
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
     std::uint8_t* dst = out.pixels.data();
+    if (width % 2 == 0 && height % 2 == 0) {
+        // Every texel is one 2x2 block: the common case (atlases), kept to plain adds.
+        for (int y = 0; y < out.height; ++y) {
+            const std::uint8_t* a = rgba + static_cast<std::size_t>(2 * y) * stride;
+            const std::uint8_t* b = a + stride;
+            for (int x = 0; x < out.width; ++x, a += 8, b += 8)
+                for (int c = 0; c < 4; ++c)
+                    *dst++ = static_cast<std::uint8_t>((a[c] + a[c + 4] + b[c] + b[c + 4] + 2) >> 2);
+        }
+        return out;
+    }
     for (int y = 0; y < out.height; ++y) {
         int y0 = 0, y1 = 0;
         Span(y, height, out.height, y0, y1);
