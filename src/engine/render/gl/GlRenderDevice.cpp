@@ -1,5 +1,6 @@
 #include "engine/render/gl/GlRenderDevice.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -83,15 +84,23 @@ glm::vec4 DefaultColor(const std::string& name) {
     return glm::vec4(1);
 }
 
-// Levels 1 to the last (1x1) of the texture bound to GL_TEXTURE_2D, whose level 0 is `tex`.
+// Levels 1 to the last (1x1) of the texture bound to GL_TEXTURE_2D, whose level 0 is `tex`;
+// the storage of every level exists.
 void UploadMipLevels(const Texture& tex) {
     MipLevel level = HalfSize(tex.pixels.data(), tex.width, tex.height);
     for (GLint i = 1;; ++i) {
-        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     level.pixels.data());
+        glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, level.width, level.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        level.pixels.data());
         if (level.width == 1 && level.height == 1) break;
         level = HalfSize(level.pixels.data(), level.width, level.height);
     }
+}
+
+// Levels of a full chain down to 1x1.
+int MipLevelCount(int width, int height) {
+    int levels = 1;
+    for (int size = std::max(width, height); size > 1; size /= 2) ++levels;
+    return levels;
 }
 
 }  // namespace
@@ -104,6 +113,9 @@ std::string GlRenderDevice::Describe() {
 
 GlRenderDevice::GlRenderDevice() {
     header_ = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
+    textureStorage_ = epoxy_is_desktop_gl()
+                          ? epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage")
+                          : epoxy_gl_version() >= 30;
     // Only the interface's program now: the mesh programs build when first drawn or prepared.
     const ShaderSource& ui = UiShader();
     ui_ = Build("UI", ui.vertex, ui.fragment);
@@ -242,21 +254,36 @@ unsigned GlRenderDevice::TextureId(const std::string& name) {
     if (!tex) tex = Textures::Find("white");
     GpuTexture& g = textures_[name];
     if (g.id != 0 && g.source == tex.get() && g.version == tex->version) return g.id;
-    if (g.id == 0) glGenTextures(1, &g.id);
+    const int levels = tex->mipmaps ? MipLevelCount(tex->width, tex->height) : 1;
+    // The storage is made once for its size and levels; a changed image (a font atlas
+    // that gained glyphs) is written into it, which a driver need not reallocate for.
+    const bool fresh = g.id == 0 || g.width != tex->width || g.height != tex->height || g.levels != levels;
+    if (fresh) {
+        if (g.id != 0) glDeleteTextures(1, &g.id);
+        glGenTextures(1, &g.id);
+    }
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 tex->pixels.data());
+    if (fresh) {
+        if (textureStorage_) {
+            glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, tex->width, tex->height);
+        } else {
+            for (int i = 0, w = tex->width, h = tex->height; i < levels; ++i, w = std::max(1, w / 2), h = std::max(1, h / 2))
+                glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+        g.width = tex->width;
+        g.height = tex->height;
+        g.levels = levels;
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->width, tex->height, GL_RGBA, GL_UNSIGNED_BYTE, tex->pixels.data());
+    if (levels > 1) UploadMipLevels(*tex);
     const GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tex->linear ? GL_LINEAR : GL_NEAREST);
-    if (tex->mipmaps) {
-        UploadMipLevels(*tex);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tex->linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tex->linear ? GL_LINEAR : GL_NEAREST);
-    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    !tex->linear ? GL_NEAREST : levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     g.source = tex.get();
     g.version = tex->version;
     ++stats_.textureUploads;

@@ -59,6 +59,7 @@ private:
         unsigned id = 0;
         const Texture* source = nullptr;
         std::uint64_t version = ~0ull;
+        int width = 0, height = 0, levels = 0;  // of its storage, in texels
     };
 
     Program Build(const std::string& name, std::string_view vertex, std::string_view fragment);
@@ -72,6 +73,7 @@ private:
     void CollectGarbage();
 
     std::string header_;
+    bool textureStorage_ = false;  // glTexStorage2D: every level allocated at once
     std::unordered_map<std::string, Program> programs_;
     Program ui_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;

@@ -1,6 +1,7 @@
 // The GL device on an offscreen context: programs built when first needed (a 2D
 // frame compiles no mesh program; a mesh drawn on a later frame still draws), and
-// mipmapped textures complete down to 1x1. Skips when no GL context can be made.
+// mipmapped textures complete down to 1x1, also when changed or resized. Skips when
+// no GL context can be made.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -104,6 +105,18 @@ TEST_F(GlDevice, AMinifiedMipmappedTextureShowsTheMeanOfItsTexels) {
     f.ui.Textured({SIZE / 2 - 4, SIZE / 2 - 4, 8, 8}, "test:stripes", {1, 1, 1, 1});
     EXPECT_TRUE(Near(Draw(f), glm::vec3(0.5f), 0.05f));
     EXPECT_EQ(device->LastStats().textureUploads, 1);
+
+    // Changed in place (as a font atlas gains glyphs): every level shows the new image.
+    for (std::size_t i = 0; i < stripes->pixels.size(); i += 4) stripes->pixels[i + 1] = stripes->pixels[i + 2] = 0;
+    stripes->Touch();
+    EXPECT_TRUE(Near(Draw(f), {0.5f, 0, 0}, 0.05f));
+    EXPECT_EQ(device->LastStats().textureUploads, 1);
+    // Resized: storage of the new size.
+    stripes->Resize(16, 16);
+    for (std::size_t i = 0; i < stripes->pixels.size(); i += 4) stripes->pixels[i + 1] = stripes->pixels[i + 3] = 255;
+    EXPECT_TRUE(Near(Draw(f), {0, 1, 0}));
+    Draw(f);
+    EXPECT_EQ(device->LastStats().textureUploads, 0);
 }
 
 }  // namespace
