@@ -25,8 +25,7 @@ GameAssembly::GameAssembly(Engine::Runtime& rt, const GameOptions& o, const Game
     // The settings before the screens: once the screens' templates are registered, the
     // settings window's "Settings" would stand in for the settings singleton's template.
     Engine::Instance<Settings>();
-    // The icons first: the screens look their sprites up as they are built.
-    Engine::Ui::SpriteAtlases::Load(runtime.GetResources().Directory() + "/atlases", "icons");
+    // The title shows no icon: the screens find their sprites once the atlases load in Start.
     BuildUIRoot(runtime);
     auto& store = scene.CreateObject("DartsStore").AddComponent<DartsStore>();
     store.purchasing = &platform.Purchasing();
@@ -48,8 +47,6 @@ void GameAssembly::BuildMatch() {
     matchServices.Attach(*match.controller);
     Visuals::AddMatchSurroundings(scene, document, *match.controller);
     scene.CreateObject("StageRefit").AddComponent<Visuals::StageRefit>().stage = match.stage;
-    // The HUD looks its sprites up as it is built; the flags are first shown in a match's company.
-    Engine::Ui::SpriteAtlases::Load(runtime.GetResources().Directory() + "/atlases", "flags");
     hud = &scene.CreateObject("IngameUI").AddComponent<IngameUI>();
     if (options.autoplay) {
         auto& bot = scene.CreateObject("PlayerBot").AddComponent<PlayerBotDriver>();
@@ -91,6 +88,8 @@ void GameAssembly::Start() {
     // The title drew only its own letters; the screens after it find every face with all
     // of printable ASCII, so their text uploads an atlas once, not letter by letter.
     for (const char* face : {"display", "text", "text-bold"}) runtime.GetFonts().Prepare(face);
+    for (const char* atlas : {"icons", "flags"})
+        Engine::Ui::SpriteAtlases::Load(runtime.GetResources().Directory() + "/atlases", atlas);
     BuildMatch();
     platform.StartBackend();
     entry = std::make_unique<FirstTournamentEntry>(*session, matchScreens);

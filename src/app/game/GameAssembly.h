@@ -7,8 +7,9 @@
 //
 // Built in two steps so that the first frame, the title, waits for nothing it does
 // not show: the constructor builds the screens, Start (once that frame is on screen)
-// the match scene with its HUD, then starts the backend and the sign-in. Nothing
-// reaches the match before Start: the title and the consent never lead into one.
+// loads the icons and flags and the rest of the fonts' letters, builds the match scene
+// with its HUD, then starts the backend and the start-up flow. Only the title is shown
+// before Start: the consent and every later screen open from that flow.
 #include <memory>
 #include <string>
 #include <vector>
