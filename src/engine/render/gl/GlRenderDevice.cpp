@@ -251,7 +251,10 @@ void GlRenderDevice::Upload(GpuMesh& g, const Mesh& mesh, bool stream) {
 
 unsigned GlRenderDevice::TextureId(const std::string& name) {
     std::shared_ptr<Texture> tex = Textures::Find(name);
-    if (!tex) tex = Textures::Find("white");
+    // A picture not there yet (or not yet sized) shows as white until it is.
+    if (!tex || tex->width <= 0 || tex->height <= 0 ||
+        tex->pixels.size() < static_cast<std::size_t>(tex->width) * tex->height * 4)
+        tex = Textures::Find("white");
     GpuTexture& g = textures_[name];
     if (g.id != 0 && g.source == tex.get() && g.version == tex->version) return g.id;
     const int levels = tex->mipmaps ? MipLevelCount(tex->width, tex->height) : 1;

@@ -119,4 +119,15 @@ TEST_F(GlDevice, AMinifiedMipmappedTextureShowsTheMeanOfItsTexels) {
     EXPECT_EQ(device->LastStats().textureUploads, 0);
 }
 
+TEST_F(GlDevice, ATextureNotYetSizedShowsWhiteUntilItIs) {
+    auto later = std::make_shared<Texture>();  // a download still on its way
+    Textures::Register("test:later", later);
+    RenderFrame f = Frame();
+    f.ui.Textured({0, 0, SIZE, SIZE}, "test:later", {1, 1, 1, 1});
+    EXPECT_TRUE(Near(Draw(f), {1, 1, 1}));
+    later->Resize(4, 4);
+    for (std::size_t i = 0; i < later->pixels.size(); i += 4) later->pixels[i] = later->pixels[i + 3] = 255;
+    EXPECT_TRUE(Near(Draw(f), {1, 0, 0}));
+}
+
 }  // namespace
