@@ -86,8 +86,8 @@ void ThrowParameters::Awake() {
         row.field->onEditingEnded = [this, row](const std::string& text) { Edited(row, text); };
 }
 
-void ThrowParameters::OnDestroy() {
-    // The fields may outlive this component by a moment (the canvas goes last).
+void ThrowParameters::OnDisable() {
+    // The canvas ends the editing as it goes: not a change to take any more.
     for (const Row& row : rows) row.field->onEditingEnded = nullptr;
 }
 

@@ -48,7 +48,9 @@ public:
 protected:
     // Throws HudDocumentError when the document is missing or lacks a part.
     void Awake() override;
-    void OnDestroy() override;
+    // Closed by the key, the panel has taken its editing already (EndEditing); any other
+    // way out (the game quitting) leaves the values as they are.
+    void OnDisable() override;
 
 private:
     struct Row {
