@@ -23,6 +23,14 @@ namespace {
 constexpr glm::vec4 STATUS_NORMAL{0.604f, 0.627f, 0.667f, 1};  // ash
 constexpr glm::vec4 STATUS_ERROR{0.878f, 0.224f, 0.243f, 1};   // red
 
+const Ui::Widget* FindBelow(const Ui::Widget& w, std::string_view name) {
+    for (const auto& c : w.Children()) {
+        if (c->Name() == name) return c.get();
+        if (const Ui::Widget* found = FindBelow(*c, name)) return found;
+    }
+    return nullptr;
+}
+
 const char* ProblemKey(TuningProblem p) {
     switch (p) {
         case TuningProblem::NOT_FINITE: return "throwTuningNotNumber";
@@ -77,8 +85,12 @@ void ThrowParameters::Awake() {
     status = &Require<Ui::Text>(*tree, "panel/status");
     status->SetText(Localization::Get("throwTuningEdit"));
     status->color = STATUS_NORMAL;
+    const Ui::Widget& table = Require(*tree, "panel/rows");
     for (const ThrowParameter& p : ThrowParameterList()) {
-        Ui::TextField& field = Require<Ui::TextField>(*tree, std::string("panel/rows/") + p.name + "/field");
+        // The rows may sit in any layout below "rows": each is found by its parameter's name.
+        const Ui::Widget* cell = FindBelow(table, p.name);
+        if (!cell) throw HudDocumentError(std::string(DOCUMENT) + ": no row \"" + p.name + "\" below \"panel/rows\"");
+        Ui::TextField& field = Require<Ui::TextField>(*cell, "field");
         field.SetText(Format(*p.setting));
         rows.push_back({&p, &field});
     }

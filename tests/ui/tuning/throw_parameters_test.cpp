@@ -92,7 +92,7 @@ TEST_F(TuningPanel, F2OpensItWithTheValuesInForceInTwoDecimalsAndF2OrEscapeClose
     for (const auto& [name, text] : shown) {
         ASSERT_NE(panel.Field(name), nullptr) << name;
         EXPECT_EQ(panel.Field(name)->GetText(), text) << name;
-        EXPECT_EQ(panel.Tree().FindAs<Engine::Ui::Text>(std::string("panel/rows/") + name + "/label")->GetText(), name);
+        EXPECT_EQ(panel.Field(name)->Parent()->FindAs<Engine::Ui::Text>("label")->GetText(), name);
     }
     for (Key close : {Key::F2, Key::ESCAPE}) {
         Open();
