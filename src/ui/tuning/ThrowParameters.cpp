@@ -31,6 +31,13 @@ const Ui::Widget* FindBelow(const Ui::Widget& w, std::string_view name) {
     return nullptr;
 }
 
+// The value as stored, every digit it has ("5.005"), for what the player is told was set.
+std::string Exact(float value) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : "?";
+}
+
 const char* ProblemKey(TuningProblem p) {
     switch (p) {
         case TuningProblem::NOT_FINITE: return "throwTuningNotNumber";
@@ -132,9 +139,9 @@ void ThrowParameters::Edited(const Row& row, const std::string& text) {
     row.field->error = false;
     // AngleBase shows what it now holds; the others keep the player's own spelling.
     if (&p == &ThrowParameterList().front()) row.field->SetText(Format(*p.setting));
-    status->SetText(Localization::Format("throwTuningSet", {p.name, Format(*p.setting)}));
+    status->SetText(Localization::Format("throwTuningSet", {p.name, Exact(*p.setting)}));
     status->color = STATUS_NORMAL;
-    Engine::Log::Info(std::string("THROW PARAMETER: ") + p.name + " = " + Format(*p.setting));
+    Engine::Log::Info(std::string("THROW PARAMETER: ") + p.name + " = " + Exact(*p.setting));
 }
 
 }  // namespace Darts

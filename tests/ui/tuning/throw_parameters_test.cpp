@@ -113,7 +113,11 @@ TEST_F(TuningPanel, WhatIsTypedIsTheNextDartsAndAngleBaseShowsWhatItStored) {
     EXPECT_EQ(Field("VeloBase").GetText(), "6") << "the others keep what was typed";
     EXPECT_EQ(Field("AngleBase").GetText(), "5.50");
     EXPECT_FALSE(Field("VeloBase").error);
-    EXPECT_NE(Open().Status().GetText().find("AngleBase"), std::string::npos);
+    Enter("VeloDyn", "8.005");
+    EXPECT_EQ(Field("VeloDyn").GetText(), "8.005");
+    EXPECT_NE(Open().Status().GetText().find("VeloDyn"), std::string::npos);
+    EXPECT_NE(Open().Status().GetText().find("8.005"), std::string::npos) << "told what was stored, every digit";
+    Enter("VeloDyn", "8");
     // Closed, the panel leaves the throw alone; the dart flies with the new values:
     // speed value 0.8, so 6 + 8 x 0.8 = 12.4 at 5.5 + 2 x 0.8 = 7.1 degrees.
     Press(Key::F2);
