@@ -13,6 +13,7 @@
 #include "ui/UIController.h"
 #include "ui/UIDocuments.h"
 #include "ui/hud/IngameUI.h"
+#include "ui/tuning/ThrowParametersKey.h"
 
 namespace Darts {
 
@@ -55,6 +56,8 @@ GameAssembly::GameAssembly(Engine::Runtime& rt, const GameOptions& o, const Game
     matchScreens.showMatch = [this](bool on) { ShowMatch(on); };
 
     BuildUIRoot(runtime);
+    // F2: the throw tuning, on every screen (a debug key of the desktop build).
+    scene.CreateObject("ThrowParametersKey").AddComponent<ThrowParametersKey>();
     auto& store = scene.CreateObject("DartsStore").AddComponent<DartsStore>();
     store.purchasing = &platform.Purchasing();
 
