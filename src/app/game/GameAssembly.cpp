@@ -16,6 +16,7 @@
 #include "ui/UIController.h"
 #include "ui/UIDocuments.h"
 #include "ui/hud/IngameUI.h"
+#include "ui/tuning/ThrowParametersKey.h"
 
 namespace Darts {
 
@@ -27,6 +28,8 @@ GameAssembly::GameAssembly(Engine::Runtime& rt, const GameOptions& o, const Game
     Engine::Instance<Settings>();
     // The title shows no icon: the screens find their sprites once the atlases load in Start.
     BuildUIRoot(runtime);
+    // F2: the throw tuning, on every screen (a debug key of the desktop build).
+    scene.CreateObject("ThrowParametersKey").AddComponent<ThrowParametersKey>();
     auto& store = scene.CreateObject("DartsStore").AddComponent<DartsStore>();
     store.purchasing = &platform.Purchasing();
 
