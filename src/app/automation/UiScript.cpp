@@ -82,6 +82,8 @@ public:
         return out;
     }
 
+    std::string_view Rest() const { return rest_; }
+
     void End() const {
         if (!Trim(rest_).empty()) Fail("unexpected \"" + std::string(Trim(rest_)) + "\"");
     }
@@ -123,11 +125,16 @@ ScriptStep ParseLine(int number, std::string_view line) {
         s.kind = K::ExpectText;
         s.name = r.Word("a widget name");
         s.text = r.Text("the expected text");
+    } else if (command == "wait-for") {
+        s.kind = K::WaitFor;
+        s.seconds = r.Seconds();
+        s.name = r.Word("a widget name");
+        if (!Trim(r.Rest()).empty()) s.text = r.Text("the expected text");
     } else if (command == "quit") {
         s.kind = K::Quit;
     } else {
         throw ScriptError(number, "unknown command \"" + std::string(command) +
-                                      "\" (wait, tap, tap-at, drag, screenshot, expect-text, quit)");
+                                      "\" (wait, wait-for, tap, tap-at, drag, screenshot, expect-text, quit)");
     }
     r.End();
     return s;

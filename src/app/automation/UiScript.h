@@ -7,6 +7,7 @@
 //   drag 270 200 270 700 0.25     # from, to (pixels), over that many game seconds
 //   screenshot shots/start.png
 //   expect-text prompt Tap to start   # the rest of the line, or "quoted" to keep spaces
+//   wait-for 20 prompt Tap to start   # up to 20 game seconds until it shows (the text optional)
 //   quit
 //
 // Blank lines and lines starting with # are skipped.
@@ -20,14 +21,14 @@
 namespace Darts::App {
 
 struct ScriptStep {
-    enum class Kind { Wait, Tap, TapAt, Drag, Screenshot, ExpectText, Quit, DumpUi };
+    enum class Kind { Wait, Tap, TapAt, Drag, Screenshot, ExpectText, WaitFor, Quit, DumpUi };
     Kind kind = Kind::Quit;
     int line = 0;          // 1-based line of the script; 0 for steps the program adds
-    float seconds = 0;     // wait, drag: game seconds
+    float seconds = 0;     // wait, drag: game seconds; wait-for: the most it waits
     glm::vec2 from{0};     // tap-at, drag start: screen pixels, bottom-left origin
     glm::vec2 to{0};       // drag end
-    std::string name;      // tap, expect-text: the end of a widget path; screenshot: file path
-    std::string text;      // expect-text: the text the widget must show
+    std::string name;      // tap, expect-text, wait-for: the end of a widget path; screenshot: file path
+    std::string text;      // expect-text, wait-for: the text the widget must show (wait-for: empty for any)
 };
 
 // what() reads "line N: ..." for a fault on line N.

@@ -18,8 +18,10 @@ TEST(UiScript, ReadsEveryCommandSkippingCommentsAndBlankLines) {
         "screenshot docs/shots/start screen.png\n"
         "expect-text prompt Tap to start\n"
         "expect-text score \"  12.345 \\\"pts\\\"\"\n"
+        "wait-for 20 prompt Tap to start\n"
+        "wait-for 2.5 MessageBox/panel\n"
         "quit");
-    ASSERT_EQ(steps.size(), 8u);
+    ASSERT_EQ(steps.size(), 10u);
     EXPECT_EQ(steps[0].kind, K::Wait);
     EXPECT_FLOAT_EQ(steps[0].seconds, 1.5f);
     EXPECT_EQ(steps[0].line, 3);
@@ -35,8 +37,14 @@ TEST(UiScript, ReadsEveryCommandSkippingCommentsAndBlankLines) {
     EXPECT_EQ(steps[5].name, "prompt");
     EXPECT_EQ(steps[5].text, "Tap to start");
     EXPECT_EQ(steps[6].text, "  12.345 \"pts\"");
-    EXPECT_EQ(steps[7].kind, K::Quit);
-    EXPECT_EQ(steps[7].line, 10);
+    EXPECT_EQ(steps[7].kind, K::WaitFor);
+    EXPECT_FLOAT_EQ(steps[7].seconds, 20);
+    EXPECT_EQ(steps[7].name, "prompt");
+    EXPECT_EQ(steps[7].text, "Tap to start");
+    EXPECT_EQ(steps[8].name, "MessageBox/panel");
+    EXPECT_EQ(steps[8].text, "");  // any text: only that it shows
+    EXPECT_EQ(steps[9].kind, K::Quit);
+    EXPECT_EQ(steps[9].line, 12);
 }
 
 TEST(UiScript, ABadLineIsNamedByItsNumberAndFault) {
@@ -60,6 +68,8 @@ TEST(UiScript, ABadLineIsNamedByItsNumberAndFault) {
         {"expect-text prompt \"open", "line 1: expect-text: a quoted text must end with \""},
         {"expect-text p \"a\\qb\"", "line 1: expect-text: unknown escape \\q"},
         {"screenshot", "line 1: screenshot: wants a file name"},
+        {"wait-for prompt", "line 1: wait-for: a time in seconds is not a number: \"prompt\""},
+        {"wait-for 5", "line 1: wait-for: wants a widget name"},
         {"# fine\n\nquit now", "line 3: quit: unexpected \"now\""},
     };
     for (const Case& c : cases) {
