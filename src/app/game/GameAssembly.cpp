@@ -48,6 +48,7 @@ GameAssembly::GameAssembly(Engine::Runtime& rt, const GameOptions& o, const Game
     ports.audio = &hudAudio;
     ports.report = session.get();
     ports.scores = session.get();
+    ports.undo = &undoPurchase;
     match.portsBinding = match.controller->SetPorts(ports);
     hud->controller = match.controller;
     hud->audio = &hudAudio;

@@ -16,6 +16,7 @@
 #include "engine/core/GameObject.h"
 #include "platform/DeviceServices.h"
 #include "services/MatchSession.h"
+#include "services/MatchUndoPurchase.h"
 #include "services/StartupFlow.h"
 #include "ui/StartupScreens.h"
 #include "ui/hud/HudAudio.h"
@@ -63,6 +64,7 @@ private:
     MatchScene match;
     std::vector<Engine::Ref<Engine::GameObject>> matchObjects;
     MenuMatchScreens matchScreens;
+    MatchUndoPurchase undoPurchase{matchScreens};
     std::unique_ptr<MatchSession> session;
     std::unique_ptr<StartupFlow> startup;
     std::unique_ptr<StartupScreens> startupScreens;
