@@ -78,8 +78,13 @@ bool ScriptRunner::Run(Engine::Runtime& runtime, const ScriptStep& step, float d
             }
             elapsed_ += dt;
             return true;
-        case K::Tap: {
+        case K::Tap:
+        case K::TapIfShown: {
             Engine::Ui::Widget* w = FindInteractableOnScreen(scene, step.name);
+            if (!w && step.kind == K::TapIfShown) {
+                Next();
+                return false;
+            }
             if (!w) {
                 Fail(step, "tap " + step.name + ": no visible, interactable widget named " + step.name);
                 return false;

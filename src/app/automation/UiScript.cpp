@@ -107,6 +107,9 @@ ScriptStep ParseLine(int number, std::string_view line) {
     } else if (command == "tap") {
         s.kind = K::Tap;
         s.name = r.Word("a widget name");
+    } else if (command == "tap-if-shown") {
+        s.kind = K::TapIfShown;
+        s.name = r.Word("a widget name");
     } else if (command == "tap-at") {
         s.kind = K::TapAt;
         s.from.x = r.Number("x");
@@ -134,7 +137,7 @@ ScriptStep ParseLine(int number, std::string_view line) {
         s.kind = K::Quit;
     } else {
         throw ScriptError(number, "unknown command \"" + std::string(command) +
-                                      "\" (wait, wait-for, tap, tap-at, drag, screenshot, expect-text, quit)");
+                                      "\" (wait, wait-for, tap, tap-if-shown, tap-at, drag, screenshot, expect-text, quit)");
     }
     r.End();
     return s;

@@ -3,6 +3,7 @@
 //
 //   wait 1.5                      # game seconds
 //   tap settings                  # the visible, interactable widget whose path ends in "settings"
+//   tap-if-shown btnClose         # the same, and nothing when it is not there (a window that may open)
 //   tap-at 270 480                # screen pixels, origin bottom-left (as --dump-ui gives rects)
 //   drag 270 200 270 700 0.25     # from, to (pixels), over that many game seconds
 //   screenshot shots/start.png
@@ -21,13 +22,13 @@
 namespace Darts::App {
 
 struct ScriptStep {
-    enum class Kind { Wait, Tap, TapAt, Drag, Screenshot, ExpectText, WaitFor, Quit, DumpUi };
+    enum class Kind { Wait, Tap, TapIfShown, TapAt, Drag, Screenshot, ExpectText, WaitFor, Quit, DumpUi };
     Kind kind = Kind::Quit;
     int line = 0;          // 1-based line of the script; 0 for steps the program adds
     float seconds = 0;     // wait, drag: game seconds; wait-for: the most it waits
     glm::vec2 from{0};     // tap-at, drag start: screen pixels, bottom-left origin
     glm::vec2 to{0};       // drag end
-    std::string name;      // tap, expect-text, wait-for: the end of a widget path; screenshot: file path
+    std::string name;      // tap, tap-if-shown, expect-text, wait-for: the end of a widget path; screenshot: file path
     std::string text;      // expect-text, wait-for: the text the widget must show (wait-for: empty for any)
 };
 

@@ -75,6 +75,10 @@ TEST_F(ScriptFixture, TapsFindTheTopmostWidgetOfThatNameAndPathsPickAnother) {
     popup->active = false;
     EXPECT_EQ(Play("tap ok"), 0);
     EXPECT_EQ(menuClicks, 2);
+    // A window that may or may not have opened.
+    EXPECT_EQ(Play("tap-if-shown window/ok\ntap-if-shown screen/ok"), 0) << lastError;
+    EXPECT_EQ(popupClicks, 2);
+    EXPECT_EQ(menuClicks, 3);
 }
 
 TEST_F(ScriptFixture, TapAtGoesWhereAFingerWould) {

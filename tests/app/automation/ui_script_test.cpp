@@ -20,8 +20,9 @@ TEST(UiScript, ReadsEveryCommandSkippingCommentsAndBlankLines) {
         "expect-text score \"  12.345 \\\"pts\\\"\"\n"
         "wait-for 20 prompt Tap to start\n"
         "wait-for 2.5 MessageBox/panel\n"
+        "tap-if-shown LevelUp/ok\n"
         "quit");
-    ASSERT_EQ(steps.size(), 10u);
+    ASSERT_EQ(steps.size(), 11u);
     EXPECT_EQ(steps[0].kind, K::Wait);
     EXPECT_FLOAT_EQ(steps[0].seconds, 1.5f);
     EXPECT_EQ(steps[0].line, 3);
@@ -43,8 +44,10 @@ TEST(UiScript, ReadsEveryCommandSkippingCommentsAndBlankLines) {
     EXPECT_EQ(steps[7].text, "Tap to start");
     EXPECT_EQ(steps[8].name, "MessageBox/panel");
     EXPECT_EQ(steps[8].text, "");  // any text: only that it shows
-    EXPECT_EQ(steps[9].kind, K::Quit);
-    EXPECT_EQ(steps[9].line, 12);
+    EXPECT_EQ(steps[9].kind, K::TapIfShown);
+    EXPECT_EQ(steps[9].name, "LevelUp/ok");
+    EXPECT_EQ(steps[10].kind, K::Quit);
+    EXPECT_EQ(steps[10].line, 13);
 }
 
 TEST(UiScript, ABadLineIsNamedByItsNumberAndFault) {
