@@ -242,6 +242,24 @@ TEST_F(HudTest, TheEndBannersAndTheUncountedRound) {
     EXPECT_EQ(hud->Banner().Text(), "GAME FINISHED");
 }
 
+TEST_F(HudTest, BannerTextsKeepTheirOwnLineBreaksAndStayInsideTheScreen) {
+    auto* label = hud->Banner().Root().FindAs<Engine::Ui::Text>("Label");
+    ASSERT_NE(label, nullptr);
+    for (const char* key : {"GAME ON!", "hint_bonus_attack", "roundNotCounted", "GAME FINISHED", "TIME OUT"}) {
+        const std::string text = Darts::Localization::Get(key);
+        hud->Banner().Show(text, Darts::InfoText::Size::MEDIUM, [] {});
+        rt.RunFor(1.0f, DT);
+        const auto box = label->ScreenRect();
+        EXPECT_GE(box.x, 16.0f) << key;
+        EXPECT_LE(box.x + box.width, 540.0f - 16.0f) << key;
+        const Engine::Ui::TextLayout& layout = label->Layout();
+        EXPECT_EQ(layout.lines, 1 + std::count(text.begin(), text.end(), '\n')) << key << ": a line of its own was broken";
+        EXPECT_TRUE(Engine::Ui::Fits(layout, {box.width, box.height})) << key;
+        EXPECT_GE(label->UsedFontSize(), 40.0f) << key << ": too small to read at arm's length";
+        hud->Banner().Reset();
+    }
+}
+
 TEST_F(HudTest, TheUndoTooltipFadesOnlyWithAnUndoToBuy) {
     gc->SetUndoTerms(0, 20, 1.5f);
     hud->SetUndoTooltipVisible(true);
