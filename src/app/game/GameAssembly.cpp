@@ -49,6 +49,7 @@ GameAssembly::GameAssembly(Engine::Runtime& rt, const GameOptions& o, const Game
     ports.report = session.get();
     ports.scores = session.get();
     ports.undo = &undoPurchase;
+    ports.analytics = &matchAnalytics;
     match.portsBinding = match.controller->SetPorts(ports);
     hud->controller = match.controller;
     hud->audio = &hudAudio;
