@@ -134,6 +134,7 @@ void IngameUI::Initialize(bool isSyncMatch) {
 
 void IngameUI::CleanUp() {
     clock->StopClock();
+    tutorialText->Reset();
     shotScore->SetText("0");
     totalScore->SetText("0");
     shotsDisplay->Reset();
@@ -175,15 +176,16 @@ void IngameUI::OnCounted(int left) {
 
 void IngameUI::OnGameOver(GameController::GameOverType t) {
     if (t == GameController::GameOverType::NONE) return;
-    std::vector<PresentationEvent> events{t == GameController::GameOverType::REGULAR ? PresentationEvent::GAME_FINISHED
-                                                                                       : PresentationEvent::TIME_OUT};
-    // A round cut short by the clock adds nothing: the player is told why its points vanish.
+    // A round cut short by the clock adds nothing. The player is told beside "TIME OUT",
+    // while the match is still in view, why its points vanish: the round's score is
+    // struck through and the panel under the scores says so until the match is left.
     if (t == GameController::GameOverType::TIMEOUT && controller->ShotScore.Value() > 0 &&
         controller->Throw.Value() > 0 && controller->Throw.Value() < GameController::THROW_COUNT) {
-        presentationData = Localization::Get("roundNotCounted");
-        events.push_back(PresentationEvent::MESSAGE);
+        shotScore->SetText("<s>" + shotScore->GetText() + "</s>");
+        tutorialText->Show(Localization::Get("roundNotCounted"), InfoText::Size::CURRENT, nullptr);
     }
-    RunSequence(events, [this] { SetViewActive(false); });
+    RunSequence({t == GameController::GameOverType::REGULAR ? PresentationEvent::GAME_FINISHED : PresentationEvent::TIME_OUT},
+                [this] { SetViewActive(false); });
 }
 
 void IngameUI::StopTimer() { clock->StopClock(); }

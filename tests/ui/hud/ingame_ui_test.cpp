@@ -231,21 +231,30 @@ TEST_F(HudTest, TheEndBannersAndTheUncountedRound) {
     rt.Step(DT);
     EXPECT_EQ(hud->Banner().Text(), "TIME OUT");
     EXPECT_EQ(audio.fades, 1);
-    ASSERT_TRUE(RunUntil([&] { return hud->Banner().Text() != "TIME OUT"; }, 4.0f));
-    EXPECT_EQ(hud->Banner().Text(), Darts::Localization::Get("roundNotCounted"));
+    // Beside the banner, at once: the round's points struck through and the word why.
+    rt.RunFor(0.5f, DT);
+    EXPECT_EQ(hud->ShotScoreText().GetText(), "<s>+40</s>");
+    EXPECT_TRUE(hud->TutorialText().IsVisible());
+    EXPECT_EQ(hud->TutorialText().Text(), Darts::Localization::Get("roundNotCounted"));
     ASSERT_TRUE(RunUntil([&] { return !hud->IsPresentationRunning(); }, 4.0f));
+    EXPECT_EQ(hud->Banner().Text(), "TIME OUT") << "nothing more in the banner";
     EXPECT_FALSE(hud->IsViewActive()) << "the match screen is done";
+    EXPECT_TRUE(hud->TutorialText().IsVisible()) << "the word stays while the match is in view";
+    hud->CleanUp();
+    EXPECT_FALSE(hud->TutorialText().IsVisible());
 
     gc->GameOver.Set(Darts::GameController::GameOverType::NONE);
     gc->GameOver.Set(Darts::GameController::GameOverType::REGULAR);
     rt.Step(DT);
     EXPECT_EQ(hud->Banner().Text(), "GAME FINISHED");
+    rt.RunFor(0.5f, DT);
+    EXPECT_FALSE(hud->TutorialText().IsVisible()) << "a finished match counts every round";
 }
 
 TEST_F(HudTest, BannerTextsKeepTheirOwnLineBreaksAndStayInsideTheScreen) {
     auto* label = hud->Banner().Root().FindAs<Engine::Ui::Text>("Label");
     ASSERT_NE(label, nullptr);
-    for (const char* key : {"GAME ON!", "hint_bonus_attack", "roundNotCounted", "GAME FINISHED", "TIME OUT"}) {
+    for (const char* key : {"GAME ON!", "hint_bonus_attack", "GAME FINISHED", "TIME OUT"}) {
         const std::string text = Darts::Localization::Get(key);
         hud->Banner().Show(text, Darts::InfoText::Size::MEDIUM, [] {});
         rt.RunFor(1.0f, DT);
