@@ -50,7 +50,7 @@ void IngameUI::Awake() {
     btnUndo = &Require<Ui::Button>(*tree, "AsyncUI/Undo");
     undoPrice = &Require<Ui::Text>(*tree, "AsyncUI/Undo/Price");
     undoIcon = &Require<Ui::Image>(*tree, "AsyncUI/Undo/Icon");
-    undoLook = {btnUndo->color, undoIcon->color, undoPrice->color};
+    undoLook = {btnUndo->normalColor, undoIcon->color, undoPrice->color};
     infoText = std::make_unique<InfoTextNew>(Require(*tree, "InfoText"));
     tutorialText = std::make_unique<InfoText>(Require(*tree, "TutorialText"));
     perfectRound = std::make_unique<PerfectRound>(Require<Ui::OpacityGroup>(*tree, "PerfectRound"),
@@ -121,7 +121,7 @@ void IngameUI::RefreshUndo() {
     // Without undos to buy the button stays, greyed, so the match screen keeps its shape;
     // the grey tints the document's colours, the pill and what is on it alike.
     const glm::vec4 tint = available ? glm::vec4(1) : glm::vec4(0.5f, 0.5f, 0.5f, 0.5f);
-    btnUndo->color = undoLook[0] * tint;
+    btnUndo->normalColor = undoLook[0] * tint;
     undoIcon->color = undoLook[1] * tint;
     undoPrice->color = undoLook[2] * tint;
 }

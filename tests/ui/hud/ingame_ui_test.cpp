@@ -275,15 +275,17 @@ TEST_F(HudTest, TheUndoButtonKeepsItsLookWhenAnUndoCanBeBoughtAndGreysWhenNot) {
     auto* price = hud->Tree().FindAs<Engine::Ui::Text>("AsyncUI/Undo/Price");
     ASSERT_TRUE(icon && price);
     gc->SetUndoTerms(0, 20, 1.5f);
-    const glm::vec4 grey = pill.color, greyIcon = icon->color, greyPrice = price->color;
+    rt.Step(DT);
+    const glm::vec4 grey = pill.normalColor, greyIcon = icon->color, greyPrice = price->color;
     gc->TakeUndoSnapshot();
     gc->SetUndoTerms(2, 20, 1.5f);
     ASSERT_TRUE(gc->UndoAvailable());
-    // The night pill with its chalk icon and gold price, as the document has them: dark
-    // text on a white pill could not be read.
+    rt.Step(DT);
+    // The night pill with its chalk icon and gold price, as the document has them: gold
+    // on a white pill could not be read.
     EXPECT_LT(pill.color.r, 0.3f);
     EXPECT_GT(icon->color.r, 0.9f);
-    EXPECT_EQ(grey, pill.color * glm::vec4(0.5f));
+    EXPECT_EQ(grey, pill.normalColor * glm::vec4(0.5f));
     EXPECT_EQ(greyIcon, icon->color * glm::vec4(0.5f));
     EXPECT_EQ(greyPrice, price->color * glm::vec4(0.5f));
 }
