@@ -137,8 +137,11 @@ protected:
         in.host = std::string(req[http::field::host]);
         in.clientAddress = address;
         in.body = std::move(req.body());
-        // The answer is computed on the call pool: a call waiting on the database (a commit
-        // group's sync) holds no worker, so the other connections of this worker go on.
+        // Reads of a database in this process are answered right here: handing them to
+        // another thread and back costs two wake-ups, more than the answer itself.
+        if (auto now = settings.router->TryHandle(in)) return Send(*now, req.version(), req.keep_alive());
+        // Anything else is computed on the call pool: a call waiting on the database (a
+        // commit group's sync) holds no worker, so the other connections of this worker go on.
         net::post(*settings.calls, [self = Self().shared_from_this(), in = std::move(in), version = req.version(),
                                     keepAlive = req.keep_alive()]() mutable {
             HttpResponse out = self->settings.router->Handle(in);

@@ -93,6 +93,17 @@ std::string Router::BaseUrlOf(const HttpRequest& request) const {
     return IsSafeHost(request.host) ? scheme + request.host : fallbackUrl;
 }
 
+std::optional<HttpResponse> Router::TryHandle(const HttpRequest& request) const {
+    if (request.method != "POST" || request.target.find('?') != std::string::npos) return std::nullopt;
+    try {
+        auto answer = service->TryCall(request.target, request.body, BaseUrlOf(request), request.clientAddress);
+        if (!answer) return std::nullopt;
+        return Json(answer->dump());
+    } catch (const std::exception&) {
+        return Error("Internal server error");
+    }
+}
+
 HttpResponse Router::Handle(const HttpRequest& request) const {
     const std::size_t mark = request.target.find('?');
     const std::string path = request.target.substr(0, mark);

@@ -1,6 +1,7 @@
 #pragma once
 // What the server answers, apart from how bytes reach it: one parsed HTTP request in, one
 // response out. The transport (HttpServer) knows nothing of the game; this knows no sockets.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,8 +32,11 @@ public:
     // picture links when the client's Host header is unusable; `https` picks the scheme.
     Router(Service& service, std::string fallbackUrl, bool https);
 
-    // Safe to call from several threads at once.
+    // Safe to call from several threads at once. May wait on the database.
     HttpResponse Handle(const HttpRequest& request) const;
+    // Handle for a thread that must not wait: the response when it needs nothing that waits
+    // (see Service::TryCall), none when the request must go to Handle on a thread that may.
+    std::optional<HttpResponse> TryHandle(const HttpRequest& request) const;
 
     // The answers the transport gives by itself, in the game's frame: 200 with {"error": text}.
     static HttpResponse Error(const std::string& text, bool close = false);

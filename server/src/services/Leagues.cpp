@@ -120,13 +120,16 @@ int CloseFinished(Context& ctx) {
     return static_cast<int>(finished.size());
 }
 
-std::optional<json> CurrentRank(Context& ctx, std::int64_t userId) {
-    auto leagueId = LeagueId(ctx.conn, SeasonAt(ctx.config, ctx.now).startsAt);
-    if (!leagueId) return std::nullopt;
-    auto standing = StandingOf(ctx.conn, *leagueId, userId);
-    if (!standing) return std::nullopt;
-    auto u = Records::LoadUser(ctx.conn, userId);
-    return Entry(ctx, standing->place, standing->points, u.id, u.name, u.avatar, u.countryCode, u.level);
+std::optional<json> CurrentRank(Context& ctx, const Records::UserRow& u) {
+    // The same order as StandingOf, in one statement: every poll of the home screen asks.
+    auto q = ctx.conn.Sql(
+        "SELECT me.points, (SELECT COUNT(*) FROM league_points o WHERE o.league_id = me.league_id AND "
+        "(o.points > me.points OR (o.points = me.points AND (o.updated_at < me.updated_at OR "
+        "(o.updated_at = me.updated_at AND o.user_id < me.user_id))))) "
+        "FROM leagues l JOIN league_points me ON me.league_id = l.id AND me.user_id = ? WHERE l.starts_at = ?",
+        u.id, SeasonAt(ctx.config, ctx.now).startsAt);
+    if (!q.Next()) return std::nullopt;
+    return Entry(ctx, q.Int(1) + 1, static_cast<int>(q.Int(0)), u.id, u.name, u.avatar, u.countryCode, u.level);
 }
 
 json Rankings(Context& ctx) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/src/services/Context.h"
+#include "server/src/services/Records.h"
 
 namespace TournamentServer::Leagues {
 
@@ -22,8 +23,8 @@ void AddPoints(Context& ctx, std::int64_t userId, int points);
 // Closes every season that has ended; returns how many. Inside a write transaction.
 int CloseFinished(Context& ctx);
 
-// The caller's row in the current season, if they have one.
-std::optional<nlohmann::json> CurrentRank(Context& ctx, std::int64_t userId);
+// The player's row in the current season, if they have one.
+std::optional<nlohmann::json> CurrentRank(Context& ctx, const Records::UserRow& player);
 nlohmann::json Rankings(Context& ctx);
 
 bool HasPendingResults(Context& ctx, std::int64_t userId);
