@@ -15,6 +15,7 @@ struct HttpRequest {
     std::string target;         // path with the query, as sent (still percent-encoded)
     std::string host;           // the Host header, empty when absent
     std::string clientAddress;  // the peer's IP address, for per-address limits
+    std::string forwardedFor;   // X-Forwarded-For, several headers joined by ","; empty when absent
     std::string body;
 };
 
@@ -43,6 +44,7 @@ public:
 
 private:
     std::string BaseUrlOf(const HttpRequest& request) const;
+    std::string ClientOf(const HttpRequest& request) const;
 
     Service* service;  // borrowed, see the constructor
     std::string fallbackUrl;
