@@ -287,11 +287,10 @@ std::optional<json> BuildUpdates(Context& ctx, bool mark) {
         while (q.Next()) (q.Int(1) == 0 ? unseen : open).push_back(q.Int(0));
     }
     if (!mark && !unseen.empty()) return std::nullopt;
-    json placements = json::array();
-    if (mark)
-        placements = Leagues::PendingResults(ctx, ctx.userId, true);
-    else if (Leagues::HasPendingResults(ctx, ctx.userId))
-        return std::nullopt;
+    // Read before the matches are marked as shown: a finished match's points are already in.
+    auto me = Leagues::LoadPlayerStanding(ctx, ctx.userId);
+    if (!mark && me.resultsPending) return std::nullopt;
+    json placements = mark ? Leagues::PendingResults(ctx, ctx.userId, true) : json::array();
     std::sort(unseen.begin(), unseen.end());
     std::sort(open.begin(), open.end());
     json matches = json::array();
@@ -301,7 +300,7 @@ std::optional<json> BuildUpdates(Context& ctx, bool mark) {
         for (auto id : unseen)
             ctx.conn.Sql("UPDATE participants SET seen = 1 WHERE match_id = ? AND user_id = ?", id, ctx.userId).Run();
 
-    auto u = Records::LoadUser(ctx.conn, ctx.userId);
+    const Records::UserRow& u = me.user;
     json answer = {{"matches", std::move(matches)},
                    {"league_placements", std::move(placements)},
                    {"wallet", Records::Wallet(u.sc)},
@@ -309,7 +308,7 @@ std::optional<json> BuildUpdates(Context& ctx, bool mark) {
                    {"win_streak", u.winStreak},
                    {"win_streak_bonus_sc", ctx.config.streakBonusSc},
                    {"win_streak_bonus_count", ctx.config.streakBonusCount}};
-    if (auto rank = Leagues::CurrentRank(ctx, u)) answer["current_league_rank"] = *rank;
+    if (me.currentRank) answer["current_league_rank"] = std::move(*me.currentRank);
     return answer;
 }
 

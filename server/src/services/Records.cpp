@@ -9,12 +9,7 @@ namespace TournamentServer::Records {
 
 using nlohmann::json;
 
-UserRow LoadUser(Connection& c, std::int64_t id) {
-    auto q = c.Sql(
-        "SELECT id, name, avatar, country_code, is_bot, bot_skill, sc, xp, level, win_streak, payer "
-        "FROM users WHERE id = ?",
-        id);
-    if (!q.Next()) throw ApiError("Unknown user");
+UserRow ReadUser(const Query& q) {
     UserRow u;
     u.id = q.Int(0);
     u.name = q.Text(1);
@@ -28,6 +23,12 @@ UserRow LoadUser(Connection& c, std::int64_t id) {
     u.winStreak = static_cast<int>(q.Int(9));
     u.payer = q.Int(10) != 0;
     return u;
+}
+
+UserRow LoadUser(Connection& c, std::int64_t id) {
+    auto q = c.Sql(std::string("SELECT ") + USER_COLUMNS + " FROM users u WHERE u.id = ?", id);
+    if (!q.Next()) throw ApiError("Unknown user");
+    return ReadUser(q);
 }
 
 std::string ImageUrl(const Context& ctx, const std::string& kind, const std::string& name) {
