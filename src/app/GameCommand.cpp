@@ -26,6 +26,7 @@
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/gl/GlRenderDevice.h"
+#include "engine/render/gl/Shaders.h"
 #include "platform/ScriptedPresenters.h"
 
 namespace {
@@ -115,9 +116,14 @@ int RunGame(const GameCommandOptions& o) {
         Engine::SceneRenderer renderer(runtime, *device);
 
         Engine::WindowLoopOptions lo;
-        // The server and the sign-in start once the first frame is on screen.
-        lo.beforeFrame = [&game, frames = 0](float) mutable {
-            if (++frames == 2) game.Start();
+        // Once the title is on screen: the match scene, the server and the sign-in on the
+        // next frame, the mesh programs on the one after (a board drawn sooner would
+        // build them itself).
+        lo.beforeFrame = [&game, &device, frames = 0](float) mutable {
+            ++frames;
+            if (frames == 2) game.Start();
+            if (frames == 3)
+                for (std::string_view shader : Engine::Gl::MeshShaderNames()) device->PrepareShader(std::string(shader));
         };
         Darts::App::MarkFirstFrame(*o.automation, lo);
         if (!runner) {

@@ -1,6 +1,6 @@
 // `darts --match` (the default mode): opens the game window and plays one
 // local Bonus Attack match with a random seed, no backend. Drag the dart with
-// the mouse (or a finger) and flick it upwards.
+// the mouse (or a finger) and flick it upwards; F2 opens the throw tuning.
 //
 //   darts --match [--size 540x960] [--match-seed N] [--autoplay]
 //                 [--screenshot FILE --at SECONDS]
@@ -44,6 +44,7 @@
 #include "ui/hud/HudAudio.h"
 #include "ui/hud/HudDocument.h"
 #include "ui/hud/IngameUI.h"
+#include "ui/tuning/ThrowParametersKey.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ struct PlayableMatch {
         hud->audio = &audio;
         hud->vibration = &vibration;
         runtime.GetScene().CreateObject("StageRefit").AddComponent<Darts::Visuals::StageRefit>().stage = scene.stage;
+        // F2: the throw tuning panel.
+        runtime.GetScene().CreateObject("ThrowParametersKey").AddComponent<Darts::ThrowParametersKey>();
 
         const std::int64_t seed = o.seedGiven ? o.seed : static_cast<std::int64_t>(std::random_device{}()) << 16 ^
                                                               static_cast<std::int64_t>(std::random_device{}());

@@ -14,6 +14,7 @@
 #include "ui/MessageBox.h"
 #include "ui/Blende.h"
 #include "ui/SafeAreaHandler.h"
+#include "ui/SettingsWindow.h"
 #include "ui/StartScreen.h"
 #include "ui/UIView.h"
 #include "ui/UIWindow.h"
@@ -195,6 +196,22 @@ void UIController::HideAllModals() {
     Engine::Log::Info("HIDE ALL MODALS");
     std::erase_if(modalStack, [](const Engine::Ref<UIWindow>& w) { return !w; });
     while (!modalStack.empty()) HideModal();
+}
+
+void UIController::LateUpdate() {
+    if (Engine::Runtime::Current().GetInput().ConsumeKeyPress(Engine::Key::ESCAPE)) Back();
+}
+
+void UIController::Back() {
+    std::erase_if(modalStack, [](const Engine::Ref<UIWindow>& w) { return !w; });
+    if (!modalStack.empty()) {
+        UIWindow* top = modalStack.back().Get();
+        // A window that a tap beside it cannot close (the consent, a box that wants an
+        // answer) cannot be left with the back key either.
+        if (top->allowClickOutside && !top->IsHiding() && top->IsShown()) HideModal();
+        return;
+    }
+    if (currentState == State::INGAME && SettingsWindow::MatchRunning()) ShowModal("Settings", [](int) {});
 }
 
 void UIController::ClickOutside() {

@@ -90,6 +90,10 @@ public:
     void HideModal(const std::string& name);
     void HideAllModals();
     void ClickOutside();
+    // The back key (Escape; a phone's back button): closes the top window when a tap
+    // beside it would; with no window open during a match, opens the settings window,
+    // which holds the abort. Anything else: nothing.
+    void Back();
 
     // ---- message boxes; `t` is the message, `captions` the button texts (already localized)
     void ShowMessageBox(MessageBoxType type, const std::vector<std::string>& captions, const std::string& t,
@@ -116,6 +120,8 @@ public:
 protected:
     void Init() override;
     void OnEnable() override;
+    // Escape left over by everyone else this frame (a text field, the tuning panel) goes to Back.
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:

@@ -2,6 +2,9 @@
 // built from the game's documents and the headless clock.
 #include <vector>
 
+#include "app/match/MatchScene.h"
+#include "app/match/PendingMatchServices.h"
+#include "game/GameController.h"
 #include "ui/MessageBox.h"
 #include "ui/StartScreen.h"
 #include "ui/StartupScreens.h"
@@ -251,6 +254,65 @@ TEST_F(ModalStack, AStartUpErrorThatCannotBeClosedLeavesOnlyItsButton) {
     Tap("button0");
     Run(0.3f);
     EXPECT_EQ(closed, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The back key (Escape): the top window when a tap beside it would close it; the
+// settings with the abort when nothing is open during a match; else nothing.
+class BackKey : public ModalStack {
+protected:
+    void Escape() {
+        rt.PressKey(Engine::Key::ESCAPE);
+        rt.Step();
+        Run(0.3f);
+    }
+};
+
+TEST_F(BackKey, ClosesTheTopWindowOnlyWhereATapBesideItWould) {
+    std::vector<int> lower, upper, fixed;
+    Box(&lower);
+    Box(&upper);
+    Escape();
+    EXPECT_EQ(upper, std::vector<int>{-1});
+    EXPECT_TRUE(lower.empty());
+    ui->ShowMessageBox(MessageBoxType::ERROR, {"OK"}, "wants an answer", false, [&](int r) { fixed.push_back(r); });
+    Escape();
+    EXPECT_TRUE(fixed.empty());
+    EXPECT_EQ(ui->ModalStack().size(), 2u);
+    Tap("button0");
+    Run(0.3f);
+    Escape();
+    EXPECT_EQ(lower, std::vector<int>{-1});
+    Escape();  // nothing open, no match: nothing happens
+    EXPECT_EQ(ui->CurrentModalView.Value(), nullptr);
+}
+
+TEST_F(BackKey, DuringAMatchOpensTheSettingsWithTheAbortAndClosesThemAgain) {
+    Darts::PendingMatchServices services;
+    services.quiet = true;
+    Darts::MatchScene match = Darts::BuildMatchScene(rt, Darts::LoadMatchDocument(rt), services.Ports());
+    services.Attach(*match.controller);
+    rt.Step();
+    ui->SetStateImmediately(UIController::State::INGAME);
+    Escape();
+    EXPECT_EQ(ui->CurrentModalView.Value(), nullptr) << "before the match begins";
+
+    match.controller->SetState(Darts::GameController::State::AIM);
+    Escape();
+    UIWindow* settings = ui->CurrentModalView.Value();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->gameObject().Name().rfind("Settings", 0), 0u);
+    EXPECT_TRUE(CanTap("btnExit")) << "the window that holds the abort";
+    Escape();
+    EXPECT_EQ(ui->CurrentModalView.Value(), nullptr);
+    EXPECT_TRUE(ui->ModalStack().empty());
+
+    ui->SetStateImmediately(UIController::State::TOURNAMENT_VIEW);
+    Escape();
+    EXPECT_EQ(ui->CurrentModalView.Value(), nullptr) << "not on the menus";
 }
 
 }  // namespace

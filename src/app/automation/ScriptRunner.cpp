@@ -108,6 +108,14 @@ bool ScriptRunner::Run(Engine::Runtime& runtime, const ScriptStep& step, float d
                 dragReleased_ = t + EPSILON >= 1.0f;
             }
             return true;
+        case K::Key:
+            input.QueueKey(step.key);
+            Next();
+            return true;
+        case K::Type:
+            input.QueueText(step.text);
+            Next();
+            return true;
         case K::Screenshot:
             if (!hooks_.screenshot) {
                 Fail(step, "screenshot " + step.name +

@@ -123,11 +123,20 @@ ScriptStep ParseLine(int number, std::string_view line) {
         s.kind = K::ExpectText;
         s.name = r.Word("a widget name");
         s.text = r.Text("the expected text");
+    } else if (command == "key") {
+        s.kind = K::Key;
+        const std::string name = r.Word("a key name");
+        const auto key = Engine::KeyFromName(name);
+        if (!key) r.Fail("unknown key \"" + name + "\" (" + Engine::KeyNames() + ")");
+        s.key = *key;
+    } else if (command == "type") {
+        s.kind = K::Type;
+        s.text = r.Text("the text to type");
     } else if (command == "quit") {
         s.kind = K::Quit;
     } else {
         throw ScriptError(number, "unknown command \"" + std::string(command) +
-                                      "\" (wait, tap, tap-at, drag, screenshot, expect-text, quit)");
+                                      "\" (wait, tap, tap-at, drag, screenshot, expect-text, key, type, quit)");
     }
     r.End();
     return s;

@@ -7,6 +7,9 @@
 //   drag 270 200 270 700 0.25     # from, to (pixels), over that many game seconds
 //   screenshot shots/start.png
 //   expect-text prompt Tap to start   # the rest of the line, or "quoted" to keep spaces
+//   key Escape                    # a key press: Escape, F2, Return, Backspace, Tab, Left, Right,
+//                                 #   Up, Down, Delete, Home, End
+//   type 6.5                      # typed text (the rest of the line, or "quoted")
 //   quit
 //
 // Blank lines and lines starting with # are skipped.
@@ -17,17 +20,20 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/input/Key.h"
+
 namespace Darts::App {
 
 struct ScriptStep {
-    enum class Kind { Wait, Tap, TapAt, Drag, Screenshot, ExpectText, Quit, DumpUi };
+    enum class Kind { Wait, Tap, TapAt, Drag, Screenshot, ExpectText, Key, Type, Quit, DumpUi };
     Kind kind = Kind::Quit;
     int line = 0;          // 1-based line of the script; 0 for steps the program adds
     float seconds = 0;     // wait, drag: game seconds
     glm::vec2 from{0};     // tap-at, drag start: screen pixels, bottom-left origin
     glm::vec2 to{0};       // drag end
     std::string name;      // tap, expect-text: the end of a widget path; screenshot: file path
-    std::string text;      // expect-text: the text the widget must show
+    std::string text;      // expect-text: the text the widget must show; type: the text typed
+    Engine::Key key = Engine::Key::ESCAPE;  // key
 };
 
 // what() reads "line N: ..." for a fault on line N.

@@ -3,33 +3,53 @@
 #include "app/visuals/MatchDressing.h"
 #include "app/visuals/MatchSurroundings.h"
 #include "app/visuals/StageRefit.h"
+#include "engine/core/Instance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Font.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "game/PlayerBot.h"
+#include "game/Settings.h"
 #include "platform/SandboxPurchasing.h"
 #include "services/DartsStore.h"
 #include "ui/StartScreen.h"
 #include "ui/UIController.h"
 #include "ui/UIDocuments.h"
 #include "ui/hud/IngameUI.h"
+#include "ui/tuning/ThrowParametersKey.h"
 
 namespace Darts {
 
 GameAssembly::GameAssembly(Engine::Runtime& rt, const GameOptions& o, const GamePresenters& presenters)
     : runtime(rt), options(o), platform(o.dataDir, o.backendUrl, o.caFile, presenters) {
     Engine::Scene& scene = runtime.GetScene();
+    // The settings before the screens: once the screens' templates are registered, the
+    // settings window's "Settings" would stand in for the settings singleton's template.
+    Engine::Instance<Settings>();
+    // The title shows no icon: the screens find their sprites once the atlases load in Start.
+    BuildUIRoot(runtime);
+    // F2: the throw tuning, on every screen (a debug key of the desktop build).
+    scene.CreateObject("ThrowParametersKey").AddComponent<ThrowParametersKey>();
+    auto& store = scene.CreateObject("DartsStore").AddComponent<DartsStore>();
+    store.purchasing = &platform.Purchasing();
 
-    // The match first, so the menus' canvas is drawn over it.
+    ui = Engine::ExistingInstance<UIController>();
+    if (!ui) throw Engine::SceneDocumentError("ui/UIRoot.json: no UIController");
+    startupScreens = std::make_unique<StartupScreens>(*ui);
+    startup = std::make_unique<StartupFlow>(*startupScreens, &store, &platform.UrlOpener(), options.storePageUrl);
+    // The prompt turns to "Tap to start" once this sign-in has answered.
+    if (Engine::GameObject* o = ui->startScreenUI.Get())
+        if (auto* screen = o->GetComponent<StartScreen>()) screen->SetLoginState(&startup->CurrentLoginState);
+}
+
+void GameAssembly::BuildMatch() {
+    Engine::Scene& scene = runtime.GetScene();
     const std::size_t before = scene.Objects().size();
     const Engine::SceneDocument document = LoadMatchDocument(runtime);
     match = BuildMatchScene(runtime, document, matchServices.Ports(), Visuals::MakeMatchDressing(document));
     matchServices.Attach(*match.controller);
     Visuals::AddMatchSurroundings(scene, document, *match.controller);
     scene.CreateObject("StageRefit").AddComponent<Visuals::StageRefit>().stage = match.stage;
-    // The icons first: the HUD looks its sprites up as it is built.
-    for (const char* atlas : {"icons", "flags"})
-        Engine::Ui::SpriteAtlases::Load(runtime.GetResources().Directory() + "/atlases", atlas);
     hud = &scene.CreateObject("IngameUI").AddComponent<IngameUI>();
     if (options.autoplay) {
         auto& bot = scene.CreateObject("PlayerBot").AddComponent<PlayerBotDriver>();
@@ -53,20 +73,8 @@ GameAssembly::GameAssembly(Engine::Runtime& rt, const GameOptions& o, const Game
     hud->audio = &hudAudio;
     hud->vibration = &vibration;
     matchScreens.showMatch = [this](bool on) { ShowMatch(on); };
-
-    BuildUIRoot(runtime);
-    auto& store = scene.CreateObject("DartsStore").AddComponent<DartsStore>();
-    store.purchasing = &platform.Purchasing();
-
-    UIController* ui = Engine::ExistingInstance<UIController>();
-    if (!ui) throw Engine::SceneDocumentError("ui/UIRoot.json: no UIController");
     ui->GameUI = hud;
-    startupScreens = std::make_unique<StartupScreens>(*ui);
-    startup = std::make_unique<StartupFlow>(*startupScreens, &store, &platform.UrlOpener(), options.storePageUrl);
-    // The prompt turns to "Tap to start" once this sign-in has answered.
-    if (Engine::GameObject* o = ui->startScreenUI.Get())
-        if (auto* screen = o->GetComponent<StartScreen>()) screen->SetLoginState(&startup->CurrentLoginState);
-    // The board is drawn only in a match: the title's first frame stays cheap.
+    // The board is drawn only in a match.
     ShowMatch(false);
 }
 
@@ -80,6 +88,12 @@ void GameAssembly::ShowMatch(bool on) {
 void GameAssembly::Start() {
     if (started) return;
     started = true;
+    // The title drew only its own letters; the screens after it find every face with all
+    // of printable ASCII, so their text uploads an atlas once, not letter by letter.
+    for (const char* face : {"display", "text", "text-bold"}) runtime.GetFonts().Prepare(face);
+    for (const char* atlas : {"icons", "flags"})
+        Engine::Ui::SpriteAtlases::Load(runtime.GetResources().Directory() + "/atlases", atlas);
+    BuildMatch();
     platform.StartBackend();
     entry = std::make_unique<FirstTournamentEntry>(*session, matchScreens);
     startup->Start();

@@ -4,6 +4,12 @@
 // during a match; the platform services and the backend; the start-up flow that
 // signs in; the match session, entered from the start screen's tap. The same with a
 // window or headless (tests, scripts). Main thread; everything lives as long as this.
+//
+// Built in two steps so that the first frame, the title, waits for nothing it does
+// not show: the constructor builds the screens, Start (once that frame is on screen)
+// loads the icons and flags and the rest of the fonts' letters, builds the match scene
+// with its HUD, then starts the backend and the start-up flow. Only the title is shown
+// before Start: the consent and every later screen open from that flow.
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,20 +44,24 @@ struct GameOptions {
 
 class GameAssembly {
 public:
-    // Builds the scene into `runtime` (borrowed for the assembly's life); `presenters` are
+    // Builds the screens into `runtime` (borrowed for the assembly's life); `presenters` are
     // the sandboxes' windows (borrowed likewise). Throws Engine::SceneDocumentError for a
-    // broken scene document.
+    // broken UI document.
     GameAssembly(Engine::Runtime& runtime, const GameOptions& options, const GamePresenters& presenters);
     ~GameAssembly();
 
-    // Once the first frame is on screen: the backend starts and the start-up flow runs.
+    // Once the first frame is on screen: builds the match scene (throws
+    // Engine::SceneDocumentError for a broken match document), starts the backend
+    // and runs the start-up flow. Again does nothing.
     void Start();
 
     StartupFlow& Startup() { return *startup; }
+    // The match's parts exist from Start on.
     MatchSession& Session() { return *session; }
     GameController& Controller() { return *match.controller; }
 
 private:
+    void BuildMatch();
     void ShowMatch(bool on);
 
     Engine::Runtime& runtime;
@@ -67,7 +77,8 @@ private:
     std::unique_ptr<StartupFlow> startup;
     std::unique_ptr<StartupScreens> startupScreens;
     std::unique_ptr<FirstTournamentEntry> entry;
-    class IngameUI* hud = nullptr;  // owned by its scene object
+    class UIController* ui = nullptr;  // owned by its scene object
+    class IngameUI* hud = nullptr;     // owned by its scene object, from Start on
     bool started = false;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // The frame loop without a window: the caller advances the clock and injects
-// touches. Tests and headless commands play whole matches this way.
+// touches and keys. Tests and headless commands play whole matches this way.
 #include "engine/core/Runtime.h"
 
 namespace Engine {
@@ -28,6 +28,9 @@ public:
     void TouchDown(glm::vec2 p) { GetInput().QueueDown(p); }
     void TouchMove(glm::vec2 p) { GetInput().QueueMove(p); }
     void TouchUp(glm::vec2 p) { GetInput().QueueUp(p); }
+    // A key press and typed text (UTF-8), seen in the next frame.
+    void PressKey(Key key) { GetInput().QueueKey(key); }
+    void TypeText(std::string text) { GetInput().QueueText(std::move(text)); }
     // Down and up within the next frame.
     void Tap(glm::vec2 p) {
         TouchDown(p);

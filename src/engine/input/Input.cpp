@@ -24,9 +24,47 @@ void Input::BeginFrame() {
         position_ = e.position;
     }
     queue_.clear();
+    keys_.swap(keyQueue_);
+    keyQueue_.clear();
     // A copy: a listener may remove itself.
     const auto listeners = listeners_;
     for (const auto& [id, listener] : listeners) listener(*this);
+}
+
+void Input::QueueKey(Key key, bool repeat) {
+    KeyEvent e;
+    e.key = key;
+    e.repeat = repeat;
+    keyQueue_.push_back(std::move(e));
+}
+
+void Input::QueueText(std::string text) {
+    if (text.empty()) return;
+    KeyEvent e;
+    e.kind = KeyEvent::Kind::TEXT;
+    e.text = std::move(text);
+    keyQueue_.push_back(std::move(e));
+}
+
+namespace {
+bool IsFreshPress(const KeyEvent& e, Key key) {
+    return e.kind == KeyEvent::Kind::PRESS && e.key == key && !e.repeat && !e.consumed;
+}
+}  // namespace
+
+bool Input::KeyPressed(Key key) const {
+    for (const KeyEvent& e : keys_)
+        if (IsFreshPress(e, key)) return true;
+    return false;
+}
+
+bool Input::ConsumeKeyPress(Key key) {
+    for (KeyEvent& e : keys_)
+        if (IsFreshPress(e, key)) {
+            e.consumed = true;
+            return true;
+        }
+    return false;
 }
 
 std::uint64_t Input::AddFrameListener(std::function<void(Input&)> listener) {

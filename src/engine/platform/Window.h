@@ -39,7 +39,8 @@ public:
     virtual ~Window() = default;
 
     // Drains the pending events: touches go to `input` in drawable pixels with
-    // the origin at the bottom-left, size and safe-area changes go to `screen`.
+    // the origin at the bottom-left, key presses and typed text to `input` as
+    // well, size and safe-area changes go to `screen`.
     // False once the window was asked to close.
     virtual bool PumpEvents(Input& input, Screen& screen) = 0;
     // Size of the drawing surface in pixels.

@@ -67,8 +67,11 @@ std::unique_ptr<Font> Font::Load(const std::string& name, const std::string& pat
         font->atlas_->pixels[i] = font->atlas_->pixels[i + 1] = font->atlas_->pixels[i + 2] = 255;
     }
     Textures::Register(font->textureName_, font->atlas_);
-    for (char32_t c = 32; c < 127; ++c) font->GetGlyph(c);
     return font;
+}
+
+void Font::AddPrintableAscii() {
+    for (char32_t c = 32; c < 127; ++c) GetGlyph(c);
 }
 
 Font::~Font() = default;
@@ -141,6 +144,11 @@ Fonts::Fonts(FontRasterizer& rasterizer) : rasterizer_(rasterizer) {}
 
 Fonts::~Fonts() = default;
 
+void Fonts::Prepare(const std::string& name) {
+    prepared_.insert(name);
+    if (auto it = loaded_.find(name); it != loaded_.end() && it->second) it->second->AddPrintableAscii();
+}
+
 Font* Fonts::Get(const std::string& name) {
     if (auto it = loaded_.find(name); it != loaded_.end()) return it->second.get();
     struct Face {
@@ -164,6 +172,7 @@ Font* Fonts::Get(const std::string& name) {
             const std::string path = d + "/" + face.file;
             if (!std::filesystem::exists(path)) continue;
             auto font = Font::Load(name, path, face.size, rasterizer_);
+            if (font && prepared_.count(name)) font->AddPrintableAscii();
             Font* raw = font.get();
             loaded_[name] = std::move(font);
             return raw;

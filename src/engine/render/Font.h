@@ -3,6 +3,7 @@
 // coverage in alpha). Glyphs are added on first use and never move, so text
 // laid out earlier stays valid. Works without a display or GPU.
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,7 +27,8 @@ struct TextQuad {
 class Font {
 public:
     // Rasterises through `rasterizer`, which only has to live during the call.
-    // Null (with a logged error) when the file cannot be opened.
+    // Null (with a logged error) when the file cannot be opened. No glyph is
+    // rasterised yet: the first text asks only for its own.
     static std::unique_ptr<Font> Load(const std::string& name, const std::string& path, int pixelSize,
                                       FontRasterizer& rasterizer);
     ~Font();
@@ -41,6 +43,10 @@ public:
     // Height of capital letters, for centring numbers and labels on a point.
     float CapHeight() const { return capHeight_; }
     float LineHeight() const { return lineHeight_; }
+
+    // Rasterises every printable ASCII glyph not there yet, so that later text rarely
+    // changes the atlas (each change uploads it again).
+    void AddPrintableAscii();
 
     // Quads of one line of UTF-8 text starting at the pen position 0; returns its advance width.
     float Layout(std::string_view utf8, std::vector<TextQuad>& out);
@@ -80,10 +86,15 @@ public:
     // Loaded on first use; null (logged once) when the face is missing or cannot be read.
     // The font lives as long as this object.
     Font* Get(const std::string& name);
+    // The face's printable ASCII glyphs (AddPrintableAscii) now when it is loaded, else as
+    // soon as it loads: the atlas is then uploaded once, not again for every new letter.
+    // For a moment when nobody waits for a frame; loads nothing by itself.
+    void Prepare(const std::string& name);
 
 private:
     FontRasterizer& rasterizer_;
     std::map<std::string, std::unique_ptr<Font>> loaded_;
+    std::set<std::string> prepared_;
 };
 
 // Splits UTF-8 into code points; bad bytes become U+FFFD.

@@ -49,6 +49,7 @@ struct RenderStats {
     int triangles = 0;
     int meshUploads = 0;
     int textureUploads = 0;
+    int programBuilds = 0;  // shader programs compiled and linked during the frame
 };
 
 }  // namespace Engine

@@ -7,6 +7,7 @@
 #include "engine/ui/ScrollArea.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 #include "engine/ui/Toggle.h"
 
 namespace Engine::Ui {
@@ -30,6 +31,7 @@ void RegisterBuiltinWidgets() {
     WidgetFactory::Register("Toggle", &Make<Toggle>);
     WidgetFactory::Register("ToggleGroup", &Make<ToggleGroup>);
     WidgetFactory::Register("Slider", &Make<Slider>);
+    WidgetFactory::Register("TextField", &Make<TextField>);
     WidgetFactory::Register("ScrollArea", &Make<ScrollArea>);
     WidgetFactory::Register("VerticalLayout", &Make<LinearLayout>);
     WidgetFactory::Register("HorizontalLayout", &MakeHorizontal);

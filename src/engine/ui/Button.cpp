@@ -41,7 +41,10 @@ bool Button::OnClick(const PointerEvent&) {
 }
 
 void Button::Clicked() {
+    // The handler may close the window the button is in, destroying the button with it.
+    const std::weak_ptr<const void> life = LifeToken();
     if (onClick) onClick();
+    if (life.expired()) return;
     // A listener may add another (a window opened from a click); only those known now run.
     const auto listeners = clickListeners_;
     for (const auto& listener : listeners) listener();

@@ -1,10 +1,19 @@
 #include "engine/ui/EventSystem.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/input/Input.h"
 
 namespace Engine::Ui {
 
 namespace {
+void CollectFocusable(Widget& w, std::vector<Widget*>& out) {
+    if (!w.active) return;
+    if (w.AcceptsFocus() && IsVisible(w) && w.EffectiveInteractable()) out.push_back(&w);
+    for (const auto& c : w.Children()) CollectFocusable(*c, out);
+}
+
 bool IsAncestorOrSelf(const Widget* ancestor, const Widget* w) {
     for (; w; w = w->Parent())
         if (w == ancestor) return true;
@@ -37,6 +46,11 @@ bool EventSystem::Process(bool down, bool held, bool up, glm::vec2 position) {
         owns_ = hit_.Get() != nullptr;
         pressed_.Set(nullptr);
         const PointerEvent e = Event(position);
+        Widget* focus = nullptr;
+        for (Widget* w = hit_.Get(); w && !focus; w = w->Parent())
+            if (w->EffectiveInteractable() && w->AcceptsFocus()) focus = w;
+        // Before the press, so a field tapped while another edits sees that one end first.
+        SetFocus(focus);
         for (Widget* w = hit_.Get(); w; w = w->Parent()) {
             if (!w->EffectiveInteractable()) continue;
             if (w->OnPointerDown(e)) {
@@ -71,6 +85,47 @@ bool EventSystem::Process(bool down, bool held, bool up, glm::vec2 position) {
     const bool owned = owns_;
     if (up) Release(position);
     return owned;
+}
+
+Widget* EventSystem::NextFocusable(Widget& from) const {
+    std::vector<Widget*> all;
+    CollectFocusable(canvas_.Root(), all);
+    auto it = std::find(all.begin(), all.end(), &from);
+    if (it == all.end()) return all.empty() ? nullptr : all.front();
+    return ++it == all.end() ? all.front() : *it;
+}
+
+void EventSystem::SetFocus(Widget* w) {
+    Widget* old = focused_.Get();
+    if (old == w) {
+        // One that gave the keyboard up (Return) but still holds the focus takes it up again.
+        if (w && !w->WantsKeys()) w->OnFocus();
+        return;
+    }
+    focused_.Set(w);
+    if (old) old->OnFocusLost();
+    // The old one's handler may have removed the new one.
+    if (Widget* now = focused_.Get(); now && now == w) now->OnFocus();
+}
+
+void EventSystem::ProcessKeys(Input& input) {
+    Widget* f = focused_.Get();
+    if (!f) return;
+    if (!f->WantsKeys() || !IsVisible(*f) || !f->EffectiveInteractable()) {
+        SetFocus(nullptr);
+        return;
+    }
+    for (KeyEvent& e : input.KeyEvents()) {
+        if (e.consumed) continue;
+        if (f->OnKey(e)) e.consumed = true;
+        else if (e.kind == KeyEvent::Kind::PRESS && e.key == Key::TAB) {
+            e.consumed = true;
+            SetFocus(NextFocusable(*f));
+        }
+        // A key may end the editing or close what the widget is in.
+        f = focused_.Get();
+        if (!f || !f->WantsKeys()) break;
+    }
 }
 
 void EventSystem::Release(glm::vec2 position) {

@@ -10,6 +10,10 @@
 // a drag gets it, and the press is cancelled, so scrolling a list never
 // clicks a row. Pressed and dragged widgets keep the pointer (capture) until
 // it is lifted, wherever it goes. A click is a lift over the pressed widget.
+//
+// The keyboard goes to the widget with the focus (see Widget::AcceptsFocus):
+// key presses and typed text it uses are consumed in the runtime's input. A
+// Tab it leaves moves the focus to the next widget that takes it, in tree order.
 #include <cstdint>
 #include <memory>
 
@@ -36,6 +40,13 @@ public:
     // Reads and claims through the runtime's input.
     void Process(Input& input);
 
+    // Hands this frame's key events that nobody consumed to the focused widget.
+    void ProcessKeys(Input& input);
+    // The widget with the keyboard focus, or null.
+    Widget* Focused() const { return focused_.Get(); }
+    // Moves the focus to `w` (null: nobody); the one that had it is told first.
+    void SetFocus(Widget* w);
+
     Widget* Pressed() const { return pressed_.Get(); }
     Widget* Dragging() const { return dragging_.Get(); }
     bool OwnsTouch() const { return owns_; }
@@ -43,6 +54,8 @@ public:
 private:
     PointerEvent Event(glm::vec2 position) const;
     void Release(glm::vec2 position);
+    // The focusable widget after `from` in tree order, wrapping round.
+    Widget* NextFocusable(Widget& from) const;
 
     // A widget that may be destroyed while the finger is still down (a window
     // closing itself): it then reads as null.
@@ -57,6 +70,7 @@ private:
     Held pressed_;
     Held hit_;  // what the touch went down on
     Held dragging_;
+    Held focused_;
     bool owns_ = false;
     bool tracking_ = false;
     bool dragChecked_ = false;

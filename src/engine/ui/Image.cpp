@@ -24,19 +24,26 @@ glm::vec2 Lerp2(glm::vec2 a, glm::vec2 b, glm::vec2 t) { return a + (b - a) * t;
 
 void Image::SetSprite(std::string_view name) {
     spriteName_ = std::string(name);
-    if (name.empty()) {
-        hasSprite_ = false;
-        return;
+    hasSprite_ = false;
+    pending_ = !name.empty();
+    warned_ = false;
+    Resolve();
+}
+
+bool Image::Resolve() const {
+    if (pending_) {
+        if (const Sprite* s = SpriteAtlases::FindSprite(spriteName_)) {
+            sprite_ = *s;
+            hasSprite_ = true;
+            pending_ = false;
+        }
     }
-    const Sprite* s = SpriteAtlases::FindSprite(name);
-    hasSprite_ = s != nullptr;
-    if (s) sprite_ = *s;
-    else Log::Warning("SPRITE NOT FOUND: " + spriteName_);
+    return hasSprite_;
 }
 
 glm::vec2 Image::PreferredSize() const {
     glm::vec2 s = Widget::PreferredSize();
-    if (hasSprite_ && type == Type::SIMPLE && preferredWidth < 0 && preferredHeight < 0 && preserveAspect)
+    if (Resolve() && type == Type::SIMPLE && preferredWidth < 0 && preferredHeight < 0 && preserveAspect)
         s = sprite_.size;
     return s;
 }
@@ -44,7 +51,13 @@ glm::vec2 Image::PreferredSize() const {
 void Image::Draw(DrawList& list, const DrawState& state) {
     const glm::vec4 tint{color.r, color.g, color.b, color.a * state.alpha};
     if (tint.a <= 0) return;
-    if (!hasSprite_) return DrawBox(list, state, tint);
+    if (!Resolve()) {
+        if (pending_ && !warned_) {
+            warned_ = true;
+            Log::Warning("SPRITE NOT FOUND: " + spriteName_);
+        }
+        return DrawBox(list, state, tint);
+    }
     if (type == Type::SLICED && sprite_.HasBorder()) return DrawSliced(list, state, tint);
     if (type == Type::FILLED) return DrawFilled(list, state, tint);
     glm::vec2 lo{0}, hi = Size();

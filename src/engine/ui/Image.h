@@ -21,12 +21,14 @@ public:
     std::string_view TypeName() const override { return "Image"; }
 
     glm::vec4 color{1};
-    // Sprite by name across the loaded atlases; empty: the rounded box.
+    // Sprite by name across the loaded atlases; empty: the rounded box. A name no loaded
+    // atlas has yet is looked up again when the image is measured or drawn, so screens
+    // can be built before their atlas loads; one still missing when drawn is logged once.
     void SetSprite(std::string_view name);
-    void SetSprite(const Sprite& sprite) { sprite_ = sprite, spriteName_ = {}; hasSprite_ = true; }
-    void ClearSprite() { hasSprite_ = false, spriteName_.clear(); }
+    void SetSprite(const Sprite& sprite) { sprite_ = sprite, spriteName_ = {}; hasSprite_ = true, pending_ = false; }
+    void ClearSprite() { hasSprite_ = pending_ = false, spriteName_.clear(); }
     const std::string& SpriteName() const { return spriteName_; }
-    bool HasSprite() const { return hasSprite_; }
+    bool HasSprite() const { return Resolve(); }
 
     Type type = Type::SIMPLE;
     // Canvas units per sprite pixel of a nine-slice border.
@@ -58,9 +60,14 @@ private:
     void DrawSliced(DrawList& list, const DrawState& state, glm::vec4 tint);
     void DrawFilled(DrawList& list, const DrawState& state, glm::vec4 tint);
 
-    Sprite sprite_;
+    // Looks a pending name up; whether there is a sprite to draw.
+    bool Resolve() const;
+
+    mutable Sprite sprite_;
     std::string spriteName_;
-    bool hasSprite_ = false;
+    mutable bool hasSprite_ = false;
+    mutable bool pending_ = false;  // named, but in no atlas loaded so far
+    bool warned_ = false;
 };
 
 // A whole texture by its registry name (a downloaded picture, a render target).

@@ -1,6 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/device/TextCase.h"
 #include "engine/render/Font.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/Image.h"
@@ -18,9 +19,22 @@ Font* RuntimeFont(const std::string& name) {
 
 void Text::SetText(const std::string& text) { text_ = text; }
 
+const std::string& Text::Shown() const {
+    if (!upperCase) return text_;
+    Runtime* runtime = Runtime::TryCurrent();
+    const std::string language = runtime ? runtime->App().SystemLanguage() : std::string();
+    if (!shownValid_ || shownFrom_ != text_ || shownLanguage_ != language) {
+        shown_ = ToUpperOutsideTags(text_, language);
+        shownFrom_ = text_;
+        shownLanguage_ = language;
+        shownValid_ = true;
+    }
+    return shown_;
+}
+
 Text::Key Text::CurrentKey() const {
     return {text_,   font,      fontSize, lineSpacing, minSize, maxSize, Size(), static_cast<int>(hAlign),
-            static_cast<int>(vAlign), static_cast<int>(overflow), wrap, richText, autoSize};
+            static_cast<int>(vAlign), static_cast<int>(overflow), wrap, richText, autoSize, upperCase};
 }
 
 TextLayoutParams Text::Params(float size, glm::vec2 box) const {
@@ -39,8 +53,9 @@ TextLayoutParams Text::Params(float size, glm::vec2 box) const {
 const TextLayout& Text::Layout() {
     const Key k = CurrentKey();
     if (valid_ && k == key_) return layout_;
-    if (!valid_ || k.text != key_.text || k.richText != key_.richText || k.fontSize != key_.fontSize)
-        parsed_ = ParseRichText(text_, fontSize, richText);
+    if (!valid_ || k.text != key_.text || k.richText != key_.richText || k.fontSize != key_.fontSize ||
+        k.upperCase != key_.upperCase)
+        parsed_ = ParseRichText(Shown(), fontSize, richText);
     key_ = k;
     valid_ = true;
     usedSize_ = fontSize;
@@ -72,9 +87,9 @@ const RichText& Text::ParsedForMeasure() const {
         measureWrap_ = wrap;
         measuredWidth_ = -1;
     }
-    if (measureSize_ != fontSize || measureRich_ != richText || measureText_ != text_) {
-        measureParsed_ = ParseRichText(text_, fontSize, richText);
-        measureText_ = text_;
+    if (measureSize_ != fontSize || measureRich_ != richText || measureText_ != Shown()) {
+        measureParsed_ = ParseRichText(Shown(), fontSize, richText);
+        measureText_ = Shown();
         measureSize_ = fontSize;
         measureRich_ = richText;
         measuredWidth_ = -1;
@@ -109,7 +124,7 @@ float Text::PreferredHeightForWidth(float width) const {
     return measuredHeight_;
 }
 
-std::string Text::DisplayText() const { return richText ? ParseRichText(text_, fontSize).PlainText() : text_; }
+std::string Text::DisplayText() const { return richText ? ParseRichText(Shown(), fontSize).PlainText() : Shown(); }
 
 void Text::Draw(DrawList& list, const DrawState& state) {
     const TextLayout& l = Layout();
@@ -181,6 +196,7 @@ const PropertyTable<Text>& TextProps() {
         BoolProp("richText", &Text::richText),
         FloatProp("lineSpacing", &Text::lineSpacing),
         BoolProp("autoSize", &Text::autoSize),
+        BoolProp("upperCase", &Text::upperCase),
         FloatProp("minSize", &Text::minSize),
         FloatProp("maxSize", &Text::maxSize),
     };

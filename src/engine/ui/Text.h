@@ -33,6 +33,9 @@ public:
     // Shrinks (or grows) the size between these until the text fits its box.
     bool autoSize = false;
     float minSize = 12, maxSize = 72;
+    // Shows the text in capitals by the rules of the device's language (button captions);
+    // GetText keeps what was set, tags keep their case.
+    bool upperCase = false;
 
     // Called with the link's id when a link is tapped.
     std::function<void(const std::string&)> onLink;
@@ -59,10 +62,14 @@ private:
         float fontSize, lineSpacing, minSize, maxSize;
         glm::vec2 box;
         int hAlign, vAlign, overflow;
-        bool wrap, richText, autoSize;
+        bool wrap, richText, autoSize, upperCase;
         bool operator==(const Key&) const = default;
     };
     Key CurrentKey() const;
+    // The text as shown: text_, or its capitals when upperCase is set (kept until either changes).
+    const std::string& Shown() const;
+    mutable std::string shown_, shownFrom_, shownLanguage_;
+    mutable bool shownValid_ = false;
     TextLayoutParams Params(float size, glm::vec2 box) const;
 
     // The parse and the height for one width, kept for layout groups that ask every frame.

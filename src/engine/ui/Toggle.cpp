@@ -1,6 +1,7 @@
 #include "engine/ui/Toggle.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine::Ui {
 
@@ -18,6 +19,8 @@ void Toggle::SetGroup(ToggleGroup* group) {
 void Toggle::SetOn(bool on, bool notify) {
     if (on == on_) return;
     on_ = on;
+    // A state set from outside (the stored setting) shows at once; a tap lets the knob slide.
+    if (!notify) knobAt_ = on_ ? 1.0f : 0.0f;
     Show();
     if (on_ && group_) group_->TurnedOn(*this);
     if (notify && onChanged) onChanged(on_);
@@ -36,10 +39,26 @@ void Toggle::Clicked() {
 
 void Toggle::Show() {
     if (Widget* check = Find("checkmark")) check->active = on_;
+    else if (Widget* knob = Find("knob"))
+        if (Widget* inner = knob->Find("checkmark")) inner->active = on_;
+    PlaceKnob();
+}
+
+void Toggle::PlaceKnob() {
+    Widget* knob = Find("knob");
+    if (!knob) return;
+    // Anchor and pivot move together from the left end to the right one, so the knob
+    // stays inside the switch at every step; the inset keeps it off the rim.
+    const float eased = knobAt_ * knobAt_ * (3 - 2 * knobAt_);
+    knob->anchorMin.x = knob->anchorMax.x = knob->pivot.x = eased;
+    knob->anchoredPosition.x = knobInset * (1 - 2 * eased);
 }
 
 void Toggle::Tick(float dt) {
     normalColor = on_ ? onColor : offColor;
+    const float target = on_ ? 1.0f : 0.0f;
+    const float step = dt / KNOB_SLIDE;
+    knobAt_ = knobAt_ < target ? std::min(target, knobAt_ + step) : std::max(target, knobAt_ - step);
     Button::Tick(dt);
     Show();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // An on/off button, and a group of them of which one at a time is on (tabs).
-// The child named "checkmark" (if any) is shown while on; `onColor` replaces
-// the normal colour while on, so a tab row needs no extra widgets.
+// The child named "checkmark" (or "knob/checkmark") is shown while on; `onColor`
+// replaces the normal colour while on, so a tab row needs no extra widgets. A child
+// named "knob" makes it a switch: the knob slides to the right end while on.
 #include <functional>
 #include <vector>
 
@@ -24,6 +25,12 @@ public:
     // More listeners beside onChanged, called after it with the new state; they live as long as the toggle.
     void AddChangeListener(std::function<void(bool)> listener) { changeListeners_.push_back(std::move(listener)); }
     glm::vec4 onColor{1}, offColor{1};
+    // Canvas units between the knob and the switch's ends.
+    float knobInset = 4;
+    // Seconds the knob takes from one end to the other.
+    static constexpr float KNOB_SLIDE = 0.15f;
+    // Where the knob is: 0 at the left end, 1 at the right (moves over KNOB_SLIDE after a change).
+    float KnobPosition() const { return knobAt_; }
 
     // Borrowed; the group must outlive its membership (it clears it when destroyed).
     void SetGroup(ToggleGroup* group);
@@ -38,7 +45,9 @@ protected:
 private:
     friend class ToggleGroup;
     void Show();
+    void PlaceKnob();
     bool on_ = false;
+    float knobAt_ = 0;
     ToggleGroup* group_ = nullptr;
     std::vector<std::function<void(bool)>> changeListeners_;
 };

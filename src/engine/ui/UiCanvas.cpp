@@ -38,14 +38,20 @@ void UiCanvas::OnEnable() {
     listener_ = Runtime::Current().GetInput().AddFrameListener([this](Input& input) {
         // The tree is where the last frame left it; hit-test what the player saw.
         LayoutForScreen();
-        if (input.PointerDown()) touchTakenAbove_ = CoveredAt(input.PointerPosition());
+        if (input.PointerDown()) {
+            touchTakenAbove_ = CoveredAt(input.PointerPosition());
+            // A touch on another canvas ends editing here as a touch beside the field would.
+            if (touchTakenAbove_) events_.SetFocus(nullptr);
+        }
         if (!touchTakenAbove_) events_.Process(input);
+        events_.ProcessKeys(input);
     });
     enabledOrder_ = ++nextOrder;
     Live().push_back(this);
 }
 
 void UiCanvas::OnDisable() {
+    events_.SetFocus(nullptr);
     if (auto* rt = Runtime::TryCurrent()) rt->GetInput().RemoveFrameListener(listener_);
     listener_ = 0;
     std::erase(Live(), this);

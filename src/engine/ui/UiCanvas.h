@@ -3,7 +3,8 @@
 // its animations on unscaled time (a paused match keeps its menus moving),
 // routes the finger to it before any component update, and draws it with
 // the other canvases in `sortingOrder`. Where canvases overlap, a touch goes
-// to the one drawn on top (higher `sortingOrder`, then the later one).
+// to the one drawn on top (higher `sortingOrder`, then the later one). The
+// keyboard goes to the widget focused in it, if any.
 #include <cstdint>
 
 #include "engine/render/CanvasRenderer.h"

@@ -18,6 +18,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/device/Screen.h"
+#include "engine/input/Key.h"
 #include "engine/ui/Property.h"
 
 namespace Engine::Ui {
@@ -139,6 +140,17 @@ public:
     virtual void OnEndDrag(const PointerEvent&) {}
     // The press was taken over by a drag elsewhere or the widget went away.
     virtual void OnPointerCancel() {}
+
+    // Keyboard focus (a text field). A touch gives the focus to the first widget
+    // from the hit upwards that accepts it and takes it from the one that had it;
+    // the event system also takes it away once the widget stops wanting keys or
+    // goes out of sight. Focused, the widget gets the frame's key events in order.
+    virtual bool AcceptsFocus() const { return false; }
+    virtual void OnFocus() {}
+    virtual void OnFocusLost() {}
+    virtual bool WantsKeys() const { return false; }
+    // True when used: the event is consumed and nobody later in the frame acts on it.
+    virtual bool OnKey(const KeyEvent&) { return false; }
 
     // Sets a property by its plain name; false for an unknown name or a value of the wrong kind.
     virtual bool SetProperty(std::string_view name, const PropertyValue& value);

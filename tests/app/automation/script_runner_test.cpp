@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 #include "engine/ui/UiAutomation.h"
 #include "engine/ui/UiCanvas.h"
 
@@ -109,6 +110,21 @@ TEST_F(ScriptFixture, WaitsRunGameTimeAndQuitEndsTheScriptThere) {
     EXPECT_EQ(Play("wait 1.5\nquit\ntap ok"), 0);
     EXPECT_NEAR(rt.GetClock().time - t0, 1.5, 1e-3);
     EXPECT_EQ(popupClicks, 0);
+}
+
+TEST_F(ScriptFixture, KeysAndTypedTextReachTheFocusedFieldAndTheRestIsLeftToTheGame) {
+    auto& field = menu->Add<TextField>("speed");
+    field.Place({0, 0}, {20, 600}, {200, 48});
+    field.SetText("5.00");
+    std::vector<std::string> ended;
+    field.onEditingEnded = [&](const std::string& t) { ended.push_back(t); };
+    rt.Step();
+    EXPECT_EQ(Play("tap speed\nkey End\nkey Backspace\nkey Backspace\ntype 5\nkey Return\nexpect-text speed 5.5"), 0)
+        << lastError;
+    EXPECT_EQ(ended, std::vector<std::string>{"5.5"});
+    // Nothing edits now: the key stays in the frame's input for the game.
+    EXPECT_EQ(Play("key Escape\nwait 0"), 0);
+    EXPECT_TRUE(rt.GetInput().KeyPressed(Key::ESCAPE));
 }
 
 TEST_F(ScriptFixture, ExpectTextComparesWhatIsShown) {

@@ -39,6 +39,19 @@ TEST(UiScript, ReadsEveryCommandSkippingCommentsAndBlankLines) {
     EXPECT_EQ(steps[7].line, 10);
 }
 
+TEST(UiScript, KeysGoByNameInAnyCaseAndTypedTextKeepsItsSpacesWhenQuoted) {
+    const auto steps = ParseUiScript("key F2\nkey esc\nkey ENTER\nkey backspace\ntype 6.5\ntype \" a b \"\n");
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_EQ(steps[0].kind, K::Key);
+    EXPECT_EQ(steps[0].key, Engine::Key::F2);
+    EXPECT_EQ(steps[1].key, Engine::Key::ESCAPE);
+    EXPECT_EQ(steps[2].key, Engine::Key::RETURN);
+    EXPECT_EQ(steps[3].key, Engine::Key::BACKSPACE);
+    EXPECT_EQ(steps[4].kind, K::Type);
+    EXPECT_EQ(steps[4].text, "6.5");
+    EXPECT_EQ(steps[5].text, " a b ");
+}
+
 TEST(UiScript, ABadLineIsNamedByItsNumberAndFault) {
     struct Case {
         const char* script;
@@ -61,6 +74,11 @@ TEST(UiScript, ABadLineIsNamedByItsNumberAndFault) {
         {"expect-text p \"a\\qb\"", "line 1: expect-text: unknown escape \\q"},
         {"screenshot", "line 1: screenshot: wants a file name"},
         {"# fine\n\nquit now", "line 3: quit: unexpected \"now\""},
+        {"key", "line 1: key: wants a key name"},
+        {"key F13", "line 1: key: unknown key \"F13\" (Escape, F2, Return, Backspace, Tab, Left, Right, Up, Down, "
+                    "Delete, Home, End)"},
+        {"key Return Return", "line 1: key: unexpected \"Return\""},
+        {"type", "line 1: type: wants the text to type"},
     };
     for (const Case& c : cases) {
         try {

@@ -19,6 +19,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiAutomation.h"
 #include "engine/ui/UiCanvas.h"
+#include "game/Board.h"
+#include "rules/RandomGenerator.h"
+#include "ui/hud/IngameUI.h"
 #include "platform/ScriptedPresenters.h"
 #include "services/ServerInterface.h"
 #include "ui/MessageBox.h"
@@ -47,13 +50,14 @@ struct Folder {
 
 class GameRun {
 public:
-    explicit GameRun(const fs::path& data) : rt(Options(data)) {
+    // `start`: as the window does once the title's first frame is on screen.
+    explicit GameRun(const fs::path& data, bool start = true) : rt(Options(data)) {
         GameOptions o;
         o.dataDir = data.string();
         o.autoplay = true;
         game = std::make_unique<GameAssembly>(rt, o, GamePresenters{&accounts, &purchases, &ads, &rating});
         rt.Step();
-        game->Start();
+        if (start) game->Start();
     }
     ~GameRun() {
         game.reset();
@@ -102,6 +106,34 @@ private:
         return o;
     }
 };
+
+TEST(GameAssembly, TheTitleFrameHasNoMatchSceneAndStartBuildsItBeforeAnythingCanEnterOne) {
+    Engine::Log::SetConsole(false);
+    Folder folder;
+    GameRun run(folder.path, false);
+    auto matches = [&] { return run.rt.GetScene().FindObjectsOfType<GameController>(true).size(); };
+    // The title's frame: the screens, no board, no match controller.
+    EXPECT_EQ(matches(), 0u);
+    EXPECT_EQ(Engine::ExistingInstance<UIController>()->GameUI, nullptr);
+    EXPECT_TRUE(Engine::Ui::FindVisible(run.Tree(), "TitleBackground"));
+
+    run.game->Start();
+    run.game->Start();  // once only
+    run.rt.Step();
+    ASSERT_EQ(matches(), 1u);
+    const auto huds = run.rt.GetScene().FindObjectsOfType<IngameUI>(true);
+    ASSERT_EQ(huds.size(), 1u);
+    EXPECT_EQ(Engine::ExistingInstance<UIController>()->GameUI, huds.front());
+    GameController& controller = run.game->Controller();
+    EXPECT_EQ(controller.CurrentState.Value(), GameController::State::TITLE);
+    // The board stays hidden on the menus, and a match begun at once plays on it.
+    Board* board = run.rt.GetScene().FindObjectsOfType<Board>(true).front();
+    EXPECT_FALSE(board->gameObject().ActiveInHierarchy());
+    controller.SetRuleGenerator(Tandrel::Tournaments::RandomGenerator(7));
+    controller.BeginMatch();
+    ASSERT_TRUE(run.Until([&] { return controller.CurrentState.Value() != GameController::State::TITLE; }, 5));
+    Engine::Log::SetConsole(true);
+}
 
 TEST(GameAssembly, AFirstStartSignsInPlaysTheFirstTournamentAndShowsTheResult) {
     Engine::Log::SetConsole(false);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include <SDL.h>
 
@@ -18,6 +19,28 @@ SDL_Window* AsWindow(void* w) { return static_cast<SDL_Window*>(w); }
 std::string Env(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
+}
+
+// The keys the engine knows; every other key is left to the operating system.
+std::optional<Key> ToKey(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return Key::ESCAPE;
+        case SDLK_F2: return Key::F2;
+        case SDLK_RETURN:
+        case SDLK_RETURN2:
+        case SDLK_KP_ENTER: return Key::RETURN;
+        case SDLK_BACKSPACE: return Key::BACKSPACE;
+        case SDLK_TAB: return Key::TAB;
+        case SDLK_LEFT: return Key::LEFT;
+        case SDLK_RIGHT: return Key::RIGHT;
+        case SDLK_UP: return Key::UP;
+        case SDLK_DOWN: return Key::DOWN;
+        case SDLK_DELETE: return Key::DELETE;
+        case SDLK_HOME: return Key::HOME;
+        case SDLK_END: return Key::END;
+        default: return std::nullopt;
+    }
 }
 
 bool TryContext(SDL_Window* w, bool gles, int samples, SDL_GLContext& out) {
@@ -153,6 +176,10 @@ bool SdlWindow::PumpEvents(Input& input, Screen& screen) {
                 pointer_.fingerActive = false;
                 input.QueueUp({e.tfinger.x * size.x, (1.0f - e.tfinger.y) * size.y});
                 break;
+            case SDL_KEYDOWN:
+                if (auto key = ToKey(e.key.keysym.sym)) input.QueueKey(*key, e.key.repeat != 0);
+                break;
+            case SDL_TEXTINPUT: input.QueueText(e.text.text); break;
             default: break;
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop stand-in for a phone screen: an SDL window with a GL 3.3 core
 // context (GLES 3.0 where desktop GL is missing), whose mouse and finger
-// events become the engine's one touch. `SDL_VIDEODRIVER=offscreen` gives the
+// events become the engine's one touch and whose keys and typed text (SDL's
+// text input, on by default on a desktop) go to the engine's input. `SDL_VIDEODRIVER=offscreen` gives the
 // same without a display (Mesa llvmpipe), for tests and screenshots.
 #include <memory>
 #include <string>

@@ -1,5 +1,6 @@
 #include "engine/render/gl/GlRenderDevice.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -7,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/MipChain.h"
 #include "engine/render/gl/Shaders.h"
 
 namespace Engine::Gl {
@@ -82,6 +84,25 @@ glm::vec4 DefaultColor(const std::string& name) {
     return glm::vec4(1);
 }
 
+// Levels 1 to the last (1x1) of the texture bound to GL_TEXTURE_2D, whose level 0 is `tex`;
+// the storage of every level exists.
+void UploadMipLevels(const Texture& tex) {
+    MipLevel level = HalfSize(tex.pixels.data(), tex.width, tex.height);
+    for (GLint i = 1;; ++i) {
+        glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, level.width, level.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        level.pixels.data());
+        if (level.width == 1 && level.height == 1) break;
+        level = HalfSize(level.pixels.data(), level.width, level.height);
+    }
+}
+
+// Levels of a full chain down to 1x1.
+int MipLevelCount(int width, int height) {
+    int levels = 1;
+    for (int size = std::max(width, height); size > 1; size /= 2) ++levels;
+    return levels;
+}
+
 }  // namespace
 
 std::string GlRenderDevice::Describe() {
@@ -92,7 +113,10 @@ std::string GlRenderDevice::Describe() {
 
 GlRenderDevice::GlRenderDevice() {
     header_ = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
-    for (const char* name : {"Lit", "Unlit", "Flash", "Background"}) ProgramFor(name);
+    textureStorage_ = epoxy_is_desktop_gl()
+                          ? epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage")
+                          : epoxy_gl_version() >= 30;
+    // Only the interface's program now: the mesh programs build when first drawn or prepared.
     const ShaderSource& ui = UiShader();
     ui_ = Build("UI", ui.vertex, ui.fragment);
 
@@ -130,7 +154,8 @@ GlRenderDevice::~GlRenderDevice() {
     glDeleteBuffers(1, &uiVbo_);
     glDeleteBuffers(1, &uiIbo_);
     for (auto& [_, t] : textures_) glDeleteTextures(1, &t.id);
-    for (auto& [_, p] : programs_) glDeleteProgram(p.id);
+    for (auto& [_, p] : programs_)
+        if (!p.alias) glDeleteProgram(p.id);
     glDeleteProgram(ui_.id);
 }
 
@@ -150,8 +175,10 @@ GlRenderDevice::Program GlRenderDevice::Build(const std::string& name, std::stri
     if (!ok) {
         char log[2048] = {};
         glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        glDeleteProgram(p.id);
         throw std::runtime_error("shader " + name + " does not link: " + log);
     }
+    ++stats_.programBuilds;
     GLint count = 0;
     glGetProgramiv(p.id, GL_ACTIVE_UNIFORMS, &count);
     int unit = 0;
@@ -179,10 +206,25 @@ GlRenderDevice::Program& GlRenderDevice::ProgramFor(const std::string& shader) {
     if (!src) {
         Log::Warning("UNKNOWN SHADER, DRAWN LIT: " + shader);
         Program& lit = ProgramFor("Lit");
-        return programs_[shader] = lit;
+        // A copy of Lit's handle, not a program of its own: deleted once, with Lit.
+        Program alias = lit;
+        alias.alias = true;
+        return programs_[shader] = alias;
     }
-    return programs_[shader] = Build(shader, src->vertex, src->fragment);
+    try {
+        return programs_[shader] = Build(shader, src->vertex, src->fragment);
+    } catch (const std::runtime_error& e) {
+        // A driver that cannot build one program must not end the game in the middle of a
+        // frame: what uses it is drawn lit, and the reason is in the log once.
+        if (shader == "Lit") throw;
+        Log::Error(std::string("SHADER FAILED, DRAWN LIT: ") + e.what());
+        Program alias = ProgramFor("Lit");
+        alias.alias = true;
+        return programs_[shader] = alias;
+    }
 }
+
+void GlRenderDevice::PrepareShader(const std::string& shader) { ProgramFor(shader); }
 
 int GlRenderDevice::Builtin(Program& p, const char* name) {
     auto it = p.builtins.find(name);
@@ -209,24 +251,42 @@ void GlRenderDevice::Upload(GpuMesh& g, const Mesh& mesh, bool stream) {
 
 unsigned GlRenderDevice::TextureId(const std::string& name) {
     std::shared_ptr<Texture> tex = Textures::Find(name);
-    if (!tex) tex = Textures::Find("white");
+    // A picture not there yet (or not yet sized) shows as white until it is.
+    if (!tex || tex->width <= 0 || tex->height <= 0 ||
+        tex->pixels.size() < static_cast<std::size_t>(tex->width) * tex->height * 4)
+        tex = Textures::Find("white");
     GpuTexture& g = textures_[name];
     if (g.id != 0 && g.source == tex.get() && g.version == tex->version) return g.id;
-    if (g.id == 0) glGenTextures(1, &g.id);
+    const int levels = tex->mipmaps ? MipLevelCount(tex->width, tex->height) : 1;
+    // The storage is made once for its size and levels; a changed image (a font atlas
+    // that gained glyphs) is written into it, which a driver need not reallocate for.
+    const bool fresh = g.id == 0 || g.width != tex->width || g.height != tex->height || g.levels != levels;
+    if (fresh) {
+        if (g.id != 0) glDeleteTextures(1, &g.id);
+        glGenTextures(1, &g.id);
+    }
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 tex->pixels.data());
+    if (fresh) {
+        if (textureStorage_) {
+            glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, tex->width, tex->height);
+        } else {
+            for (int i = 0, w = tex->width, h = tex->height; i < levels; ++i, w = std::max(1, w / 2), h = std::max(1, h / 2))
+                glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+        g.width = tex->width;
+        g.height = tex->height;
+        g.levels = levels;
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->width, tex->height, GL_RGBA, GL_UNSIGNED_BYTE, tex->pixels.data());
+    if (levels > 1) UploadMipLevels(*tex);
     const GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tex->linear ? GL_LINEAR : GL_NEAREST);
-    if (tex->mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tex->linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tex->linear ? GL_LINEAR : GL_NEAREST);
-    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    !tex->linear ? GL_NEAREST : levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     g.source = tex.get();
     g.version = tex->version;
     ++stats_.textureUploads;

@@ -15,10 +15,18 @@ namespace Engine::Gl {
 
 class GlRenderDevice : public RenderDevice {
 public:
-    // Needs a current GL context; loads the shaders at once and throws
-    // std::runtime_error with the compiler's log when one does not build.
+    // Needs a current GL context. Builds only the interface's program at once, so a
+    // first frame of 2D screens compiles nothing more; throws std::runtime_error with
+    // the compiler's log when it does not build. The mesh programs build when first
+    // drawn or prepared; one that does not build is logged and drawn with "Lit"
+    // ("Lit" itself failing throws, as here).
     GlRenderDevice();
     ~GlRenderDevice() override;
+
+    // Builds the mesh program of a material shader name ("Lit", "Flash", ...) now, so
+    // that the first frame drawing it does not wait for the compiler. Main thread,
+    // between frames; cheap once built.
+    void PrepareShader(const std::string& shader);
 
     void Render(const RenderFrame& frame) override;
     const RenderStats& LastStats() const override { return stats_; }
@@ -39,6 +47,7 @@ private:
         unsigned id = 0;
         std::vector<Uniform> materialUniforms;  // names starting with '_'
         std::unordered_map<std::string, int> builtins;
+        bool alias = false;  // another shader's program, drawn in its stead
     };
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
@@ -50,6 +59,7 @@ private:
         unsigned id = 0;
         const Texture* source = nullptr;
         std::uint64_t version = ~0ull;
+        int width = 0, height = 0, levels = 0;  // of its storage, in texels
     };
 
     Program Build(const std::string& name, std::string_view vertex, std::string_view fragment);
@@ -63,6 +73,7 @@ private:
     void CollectGarbage();
 
     std::string header_;
+    bool textureStorage_ = false;  // glTexStorage2D: every level allocated at once
     std::unordered_map<std::string, Program> programs_;
     Program ui_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;

@@ -196,6 +196,12 @@ const ShaderSource* FindShader(std::string_view name) {
     return nullptr;
 }
 
+std::vector<std::string_view> MeshShaderNames() {
+    std::vector<std::string_view> names;
+    for (const auto& s : SHADERS) names.push_back(s.name);
+    return names;
+}
+
 const ShaderSource& UiShader() {
     static const ShaderSource ui{"UI", UI_VERTEX, UI_FRAGMENT};
     return ui;

@@ -3,6 +3,7 @@
 // core and GLES 3.0: the device puts the right #version line in front.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Engine::Gl {
 
@@ -14,6 +15,8 @@ struct ShaderSource {
 
 // The mesh shaders by material shader name: "Lit", "Unlit", "Flash", "Background".
 const ShaderSource* FindShader(std::string_view name);
+// Every name FindShader knows.
+std::vector<std::string_view> MeshShaderNames();
 // The 2D quad shader of the user interface.
 const ShaderSource& UiShader();
 

@@ -1,0 +1,54 @@
+#include "engine/render/MipChain.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+namespace {
+
+// Source texels [first, last) that destination texel `i` of `to` covers out of `from`.
+void Span(int i, int from, int to, int& first, int& last) {
+    first = static_cast<int>(static_cast<long long>(i) * from / to);
+    last = std::max(first + 1, static_cast<int>(static_cast<long long>(i + 1) * from / to));
+}
+
+}  // namespace
+
+MipLevel HalfSize(const std::uint8_t* rgba, int width, int height) {
+    MipLevel out;
+    out.width = std::max(1, width / 2);
+    out.height = std::max(1, height / 2);
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    std::uint8_t* dst = out.pixels.data();
+    if (width % 2 == 0 && height % 2 == 0) {
+        // Every texel is one 2x2 block: the common case (atlases), kept to plain adds.
+        for (int y = 0; y < out.height; ++y) {
+            const std::uint8_t* a = rgba + static_cast<std::size_t>(2 * y) * stride;
+            const std::uint8_t* b = a + stride;
+            for (int x = 0; x < out.width; ++x, a += 8, b += 8)
+                for (int c = 0; c < 4; ++c)
+                    *dst++ = static_cast<std::uint8_t>((a[c] + a[c + 4] + b[c] + b[c + 4] + 2) >> 2);
+        }
+        return out;
+    }
+    for (int y = 0; y < out.height; ++y) {
+        int y0 = 0, y1 = 0;
+        Span(y, height, out.height, y0, y1);
+        for (int x = 0; x < out.width; ++x) {
+            int x0 = 0, x1 = 0;
+            Span(x, width, out.width, x0, x1);
+            unsigned sum[4] = {0, 0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy) {
+                const std::uint8_t* p = rgba + sy * stride + static_cast<std::size_t>(x0) * 4;
+                for (int sx = x0; sx < x1; ++sx, p += 4)
+                    for (int c = 0; c < 4; ++c) sum[c] += p[c];
+            }
+            const unsigned n = static_cast<unsigned>((y1 - y0) * (x1 - x0));
+            for (int c = 0; c < 4; ++c) *dst++ = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
+        }
+    }
+    return out;
+}
+
+}  // namespace Engine
