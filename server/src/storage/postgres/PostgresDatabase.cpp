@@ -98,7 +98,8 @@ bool PostgresStatement::Step() {
     if (!result) {
         std::vector<const char*> params(values.size());
         for (std::size_t i = 0; i < values.size(); ++i) params[i] = isNull[i] ? nullptr : values[i].c_str();
-        pg_result* r = owner.Execute(name.c_str(), static_cast<int>(params.size()), params.data());
+        pg_result* r = PQexecPrepared(owner.conn, name.c_str(), static_cast<int>(params.size()), params.data(),
+                                      nullptr, nullptr, 0);
         owner.CheckResult(r, "query");
         result = r;
         rows = PQntuples(r);
@@ -172,69 +173,12 @@ Statement* PostgresConnection::Prepare(std::string_view sql) {
 void PostgresConnection::ExecText(const std::string& sql) { Command(sql.c_str()); }
 
 void PostgresConnection::Command(const char* sql) {
-    pg_result* r = deferred.empty() ? PQexec(conn, sql) : RunPipelined(nullptr, sql, 0, nullptr);
+    pg_result* r = PQexec(conn, sql);
     CheckResult(r, "exec");
     PQclear(r);
 }
 
-pg_result* PostgresConnection::Execute(const char* name, int params, const char* const* values) {
-    if (!deferred.empty()) return RunPipelined(name, nullptr, params, values);
-    return PQexecPrepared(conn, name, params, values, nullptr, nullptr, 0);
-}
-
-pg_result* PostgresConnection::RunPipelined(const char* name, const char* sql, int params, const char* const* values) {
-    std::vector<const char*> first;
-    first.swap(deferred);
-    if (PQenterPipelineMode(conn) != 1) throw DatabaseError("pipeline: " + ErrorText(conn, nullptr));
-    bool sent = true;
-    for (const char* text : first) sent = sent && PQsendQueryParams(conn, text, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    sent = sent && (name ? PQsendQueryPrepared(conn, name, params, values, nullptr, nullptr, 0)
-                         : PQsendQueryParams(conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0)) == 1;
-    sent = sent && PQpipelineSync(conn) == 1;
-    if (!sent) {
-        std::string text = ErrorText(conn, nullptr);
-        // The connection is in an unknown state: the next call finds it broken and connects anew.
-        PQreset(conn);
-        statements.clear();
-        throw DatabaseError("pipeline: " + text);
-    }
-    // Each statement's result is followed by a null; the sync's own result ends the pipeline.
-    std::string failure;
-    bool conflict = false;
-    pg_result* last = nullptr;
-    for (std::size_t i = 0; i <= first.size(); ++i) {
-        pg_result* mine = nullptr;
-        while (pg_result* r = PQgetResult(conn)) {
-            if (!mine) mine = r;
-            else PQclear(r);
-        }
-        if (i == first.size()) {
-            last = mine;
-            break;
-        }
-        auto status = mine ? PQresultStatus(mine) : PGRES_FATAL_ERROR;
-        if (failure.empty() && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            failure = ErrorText(conn, mine);
-            conflict = IsConflict(mine ? PQresultErrorField(mine, PG_DIAG_SQLSTATE) : nullptr);
-        }
-        PQclear(mine);
-    }
-    while (pg_result* r = PQgetResult(conn)) {
-        bool end = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-        PQclear(r);
-        if (end) break;
-    }
-    PQexitPipelineMode(conn);
-    if (!failure.empty()) {
-        PQclear(last);
-        if (conflict) throw ConflictError("exec: " + failure);
-        throw DatabaseError("exec: " + failure);
-    }
-    return last;
-}
-
 void PostgresConnection::ReconnectIfBroken() {
-    deferred.clear();
     if (PQstatus(conn) == CONNECTION_OK) return;
     statements.clear();
     PQreset(conn);
@@ -255,16 +199,13 @@ void PostgresDatabase::RunWrite(Connection& c, const std::function<void()>& fn) 
     // Every write holds the writers' lock shared for its transaction, which costs nothing
     // while nobody wants it exclusively. A write that keeps losing takes it exclusively,
     // before its transaction begins so that its snapshot comes after every write it waited
-    // for: it then runs with no other writer beside it and cannot lose again. The usual
-    // start goes out with the write's first statement.
-    static const std::string shared =
-        "SELECT pg_advisory_xact_lock_shared(" + std::to_string(PostgresSchema::WRITERS_LOCK) + ")";
+    // for: it then runs with no other writer beside it and cannot lose again.
+    static const std::string shared = "BEGIN ISOLATION LEVEL SERIALIZABLE; SELECT pg_advisory_xact_lock_shared(" +
+                                      std::to_string(PostgresSchema::WRITERS_LOCK) + ")";
     static const std::string alone = "SELECT pg_advisory_lock(" + std::to_string(PostgresSchema::WRITERS_LOCK) + ")";
     static const std::string release = "SELECT pg_advisory_unlock(" + std::to_string(PostgresSchema::WRITERS_LOCK) + ")";
     auto quietly = [&](const std::string& sql) {
         try {
-            // A transaction whose start was never sent has nothing to undo.
-            if (conn.HasDeferred()) return conn.DropDeferred();
             conn.Command(sql.c_str());
         } catch (...) {
         }
@@ -276,8 +217,7 @@ void PostgresDatabase::RunWrite(Connection& c, const std::function<void()>& fn) 
                 conn.Command(alone.c_str());
                 conn.Command("BEGIN ISOLATION LEVEL SERIALIZABLE");
             } else {
-                conn.Defer("BEGIN ISOLATION LEVEL SERIALIZABLE");
-                conn.Defer(shared.c_str());
+                conn.Command(shared.c_str());
             }
             fn();
             conn.Command("COMMIT");
@@ -301,24 +241,17 @@ void PostgresDatabase::RunRead(Connection& c, const std::function<void()>& fn) {
     if (InWrite(c)) return fn();
     auto& conn = static_cast<PostgresConnection&>(c);
     conn.ReconnectIfBroken();
-    // The snapshot starts with the read's first statement, in the same round trip.
-    conn.Defer("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+    conn.Command("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
     try {
         fn();
     } catch (...) {
         try {
-            if (conn.HasDeferred())
-                conn.DropDeferred();
-            else
-                conn.Command("ROLLBACK");
+            conn.Command("ROLLBACK");
         } catch (...) {
         }
         throw;
     }
-    if (conn.HasDeferred())
-        conn.DropDeferred();  // nothing was read
-    else
-        conn.Command("COMMIT");
+    conn.Command("COMMIT");
 }
 
 bool PostgresDatabase::ClaimMaintenance(Connection& c) {
