@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <iostream>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "log/Log.h"
+#include "server/src/common/IpAddress.h"
 #include "server/src/common/PrivateFolder.h"
 #include "server/src/config/Config.h"
 #include "server/src/http/HttpServer.h"
@@ -40,7 +42,8 @@ int main(int argc, char** argv) {
     std::string dataDir = "darts-server-data";
     std::string database, configFile, tlsCert, tlsKey, publicUrl, logLevel = "info";
     bool generateTls = false, printDefault = false, allowDevSecrets = false;
-    int threads = 0, callThreads = 0;
+    int threads = 0, callThreads = 0, maxConnections = 0;
+    std::vector<std::string> trustedProxies;
     double idleSeconds = 5, headerSeconds = 10, bodySeconds = 10;
     app.add_option("--listen", listen,
                    "HOST:PORT to listen on; 0.0.0.0:47800 serves the whole network, port 0 picks a free one")
@@ -67,6 +70,13 @@ int main(int argc, char** argv) {
     app.add_option("--call-threads", callThreads,
                    "threads that compute answers and may wait on the database (default: four per worker, at least 16)")
         ->check(CLI::Range(0, 1024));
+    app.add_option("--max-connections", maxConnections,
+                   "open connections at most; one more is refused with 503 (default: the open-file limit, "
+                   "raised to its ceiling, less a reserve)")
+        ->check(CLI::Range(0, 1 << 20));
+    app.add_option("--trusted-proxy", trustedProxies,
+                   "IP address of a load balancer in front; its X-Forwarded-For names the client for the "
+                   "per-address limits (adds to rate_limits.trusted_proxies; may be repeated)");
     app.add_option("--idle-timeout", idleSeconds, "seconds a kept-alive connection may wait for its next request")
         ->capture_default_str()
         ->check(CLI::Range(0.1, 3600.0));
@@ -107,6 +117,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!publicUrl.empty()) options.config.publicUrl = publicUrl;
+    for (const std::string& proxy : trustedProxies) {
+        auto address = CanonicalIp(proxy);
+        if (!address) {
+            std::cerr << "darts-server: --trusted-proxy must be an IP address, got " << proxy << "\n";
+            return 2;
+        }
+        options.config.trustedProxies.push_back(*address);
+    }
+    options.maxConnections = maxConnections;
+    // Every connection is a descriptor: use all the system lets this process have.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     options.dataDir = dataDir;
     options.database = database;
     options.threads = threads;

@@ -36,9 +36,10 @@ struct GameCommandOptions {
     std::shared_ptr<Darts::App::AutomationOptions> automation;
 };
 
-std::unique_ptr<Darts::App::ScriptRunner> MakeRunner(const GameCommandOptions& o, int& exitCode) {
+std::unique_ptr<Darts::App::ScriptRunner> MakeRunner(const GameCommandOptions& o, int& exitCode,
+                                                     Darts::App::ScriptRunner::Hooks hooks = {}) {
     try {
-        return Darts::App::MakeScriptRunner(*o.automation);
+        return Darts::App::MakeScriptRunner(*o.automation, std::move(hooks));
     } catch (const Darts::App::ScriptError& e) {
         std::fprintf(stderr, "darts: %s\n", e.what());
         exitCode = 2;
@@ -59,7 +60,7 @@ Darts::GameOptions Options(const GameCommandOptions& o, Engine::Runtime& runtime
 // purchases are declined, account choice cancelled), nothing is drawn.
 int RunHeadlessGame(const GameCommandOptions& o, int width, int height) {
     int rc = 0;
-    auto runner = MakeRunner(o, rc);
+    auto runner = MakeRunner(o, rc, Darts::App::HeadlessHooks());
     if (rc) return rc;
     if (!runner) {
         std::fprintf(stderr, "darts: --headless plays a --script or prints --dump-ui\n");

@@ -137,7 +137,7 @@ struct PlayableMatch {
 int RunHeadlessMatchScript(const MatchWindowOptions& o, int width, int height) {
     std::unique_ptr<Darts::App::ScriptRunner> runner;
     try {
-        runner = Darts::App::MakeScriptRunner(*o.automation);
+        runner = Darts::App::MakeScriptRunner(*o.automation, Darts::App::HeadlessHooks());
     } catch (const Darts::App::ScriptError& e) {
         std::fprintf(stderr, "darts: %s\n", e.what());
         return 2;

@@ -112,6 +112,8 @@ void Dart::Update() {
         if (pos.z >= 0.0f) {
             tr.SetPosition(h);
             isFlying = false;
+            // The trail is the flight's: a landed dart that is cleared falls without one.
+            if (trail) trail->emitting = false;
             if (hitCallback) {
                 auto cb = std::move(hitCallback);
                 hitCallback = nullptr;

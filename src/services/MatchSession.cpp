@@ -1,6 +1,7 @@
 #include "services/MatchSession.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "game/Settings.h"
@@ -46,17 +47,28 @@ void MatchSession::EnterTournament(const TournamentInfo& tournament, std::functi
     });
 }
 
+MatchSession::UndoTerms MatchSession::TournamentUndoTerms() {
+    const auto number = [](const char* key, auto& into) {
+        const auto text = ServerInterface::GetTournamentParameter(key);
+        if (!text) return false;
+        const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), into);
+        return ec == std::errc() && end == text->data() + text->size() && into >= 0;
+    };
+    UndoTerms terms;
+    if (number("UNDO_USES", terms.uses) && number("UNDO_COST", terms.cost) &&
+        number("UNDO_COST_INCREASE", terms.increase) && std::isfinite(terms.increase))
+        return terms;
+    // Without a price the game cannot sell an undo: none is offered rather than a free one.
+    Engine::Log::Error("UNDO TERMS NOT USABLE: " + ServerInterface::GetTournamentParameter("UNDO_USES").value_or("-") + " " +
+                       ServerInterface::GetTournamentParameter("UNDO_COST").value_or("-") + " " +
+                       ServerInterface::GetTournamentParameter("UNDO_COST_INCREASE").value_or("-"));
+    return {};
+}
+
 void MatchSession::StartMatch() {
-    // Undo: the tournament decides how often a match may take a dart back.
-    int uses = 0;
-    if (auto text = ServerInterface::GetTournamentParameter("UNDO_USES")) {
-        const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), uses);
-        if (ec != std::errc() || end != text->data() + text->size() || uses < 0) {
-            Engine::Log::Error("UNDO_USES IS NOT A COUNT: " + *text);
-            uses = 0;
-        }
-    }
-    controller.UndosLeft.SetValueAndForceNotify(glm::vec2(static_cast<float>(uses)));
+    // Undo: the tournament decides how often a match may take a dart back, and at what price.
+    const UndoTerms terms = TournamentUndoTerms();
+    controller.SetUndoTerms(terms.uses, terms.cost, terms.increase);
     GameEvents::LogEvent("match_start:bonus_attack", static_cast<float>(ServerInterface::Tournament.entryFee));
     GameEvents::Progression(Progression::Start, "match");
     After(0.3f, [this] {

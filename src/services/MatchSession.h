@@ -60,6 +60,14 @@ public:
     void StartMatch();
     void BackToMenu();
 
+    // The current tournament's "UNDO_USES", "UNDO_COST" and "UNDO_COST_INCREASE"; no undo
+    // (all zero) when one is missing or not a number.
+    struct UndoTerms {
+        int uses = 0, cost = 0;
+        float increase = 1;
+    };
+    static UndoTerms TournamentUndoTerms();
+
     // The answer of the last start (match id, seed, wallet).
     const Tandrel::Tournaments::StartMatchResponse& LastStart() const { return lastStart; }
     // Fires when the flow of a match has ended (result seen, or the failure shown).

@@ -93,6 +93,8 @@ TEST_F(DartTest, ThrowUsesItsAnglesAndKeepsTheFirstStart) {
     EXPECT_LT(v.x, 0.0f) << "a negative side angle goes left";
     const glm::vec3 first = d.StartPos();
     rt.RunUntil([&] { return !d.IsFlying(); }, 2.0f, DT);
+    // Landed, it draws no more trail: cleared darts fall away without streaks.
+    EXPECT_FALSE(d.Trail()->emitting);
     d.Throw(5.6f, 0.0f, 11.4f);
     EXPECT_EQ(d.StartPos(), first) << "a second throw starts from the first launch point";
 }

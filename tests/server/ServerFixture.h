@@ -78,6 +78,7 @@ protected:
             o.clock = clock;
             o.threads = 4;
             o.deadlines = deadlines;
+            o.maxConnections = maxConnections;
             o.config = TournamentServer::Config::FromPatch(patch);
             auto s = std::make_unique<TournamentServer::Server>(std::move(o));
             s->Start();
@@ -85,7 +86,7 @@ protected:
         };
         server = start(dir.path);
         url = server->BaseUrl();
-        if (ON_POSTGRES && std::filesystem::exists(HAPROXY)) {
+        if (ON_POSTGRES && withBalancer && std::filesystem::exists(HAPROXY)) {
             std::vector<int> ports = {server->Port()};
             for (int i = 1; i < 3; ++i) {
                 others.push_back(start(dir.path + "/instance-" + std::to_string(i)));
@@ -159,6 +160,8 @@ protected:
 
     TempDir dir;
     TournamentServer::ConnectionDeadlines deadlines;  // set before StartServer
+    int maxConnections = 0;                           // set before StartServer; 0: the default
+    bool withBalancer = true;  // on PostgreSQL: three instances behind haproxy, else one
     std::string database;  // on PostgreSQL: this test's own database, kept across restarts
     std::shared_ptr<TournamentServer::ManualClock> clock = std::make_shared<TournamentServer::ManualClock>();
     std::unique_ptr<TournamentServer::Server> server;  // the first instance
@@ -187,7 +190,7 @@ private:
             std::ofstream out(cfg);
             out << "global\n  maxconn 2048\n"
                 << "defaults\n  mode http\n  timeout connect 5s\n  timeout client 30s\n  timeout server 30s\n"
-                << "  option http-keep-alive\n"
+                << "  option http-keep-alive\n  option forwardfor\n"
                 << "frontend players\n  bind 127.0.0.1:" << port << "\n  default_backend servers\n"
                 << "backend servers\n  balance roundrobin\n";
             for (std::size_t i = 0; i < ports.size(); ++i)

@@ -41,6 +41,29 @@ TEST_F(AccountsTest, SignInsAreRateLimitedPerAddress) {
     EXPECT_EQ(ErrorOf(Call("/login", {}, p.token)), refused);
 }
 
+TEST_F(AccountsTest, BehindATrustedProxyEachPlayerHasTheirOwnSignInLimit) {
+    StartServer({{"bots", {{"enabled", false}}},
+                 {"rate_limits",
+                  {{"sign_ins_per_minute", 6}, {"sign_in_burst", 2}, {"include_loopback", true},
+                   {"trusted_proxies", {"127.0.0.1"}}}}});
+    // The test is the proxy here: it talks to one instance and names the player as haproxy does.
+    httplib::Client direct(server->BaseUrl());
+    auto registerFrom = [&](const std::string& forwardedFor) {
+        httplib::Headers headers = {{"X-Forwarded-For", forwardedFor}};
+        auto res = direct.Post("/register_anonymous", headers, json{{"game_id", GAME_ID}}.dump(), "application/json");
+        return res ? json::parse(res->body, nullptr, false) : json();
+    };
+    const std::string refused = "Too many sign-ins from this address, try again in a minute";
+    EXPECT_FALSE(registerFrom("203.0.113.5").contains("error"));
+    EXPECT_FALSE(registerFrom("198.51.100.9, 203.0.113.5").contains("error"));
+    EXPECT_EQ(ErrorOf(registerFrom("192.0.2.77, 203.0.113.5")), refused);
+    // Another player behind the same proxy is not held back by the first.
+    EXPECT_FALSE(registerFrom("203.0.113.6").contains("error"));
+
+    EXPECT_THROW(TournamentServer::Config::FromPatch({{"rate_limits", {{"trusted_proxies", {"haproxy.local"}}}}}),
+                 TournamentServer::ConfigError);
+}
+
 TEST_F(AccountsTest, AnonymousAccountLogsInAgainWithItsPersonalToken) {
     Player p = NewPlayer("de-DE");
     EXPECT_GE(p.token.size(), 43u);  // 256 random bits

@@ -130,6 +130,36 @@ TEST_F(HttpServerTest, IdleConnectionsAreClosedAtTheIdleDeadlineAndStopDoesNotWa
     EXPECT_TRUE(kept.ClosedWithin(milliseconds(1000)));
 }
 
+TEST_F(HttpServerTest, AConnectionPastTheCapIsRefusedClearlyAndItsPlaceFreesWhenOneCloses) {
+    maxConnections = 2;
+    withBalancer = false;  // its own connections to the instance would take the places
+    StartServer();
+    auto first = std::make_unique<RawConnection>(server->Port());
+    RawConnection second(server->Port());
+    const std::string body = json{{"game_id", GAME_ID}}.dump();
+    ASSERT_TRUE(second.Send(Request(body)));
+    ASSERT_NE(second.Receive(milliseconds(3000), "}").find("personal_token"), std::string::npos);
+
+    RawConnection third(server->Port());
+    third.Send(Request(body));
+    std::string refusal = third.Receive(milliseconds(3000), "}");
+    EXPECT_EQ(refusal.rfind("HTTP/1.1 503", 0), 0u) << refusal;
+    auto json = json::parse(refusal.substr(refusal.find("\r\n\r\n") + 4), nullptr, false);
+    EXPECT_EQ(ErrorOf(json), "Server busy: too many open connections, try again in a moment") << refusal;
+    EXPECT_TRUE(third.ClosedWithin(milliseconds(3000)));
+
+    // Once a connection goes, a new one is served; the server notices the close by itself.
+    first.reset();
+    bool served = false;
+    for (int attempt = 0; attempt < 100 && !served; ++attempt) {
+        RawConnection next(server->Port());
+        next.Send(Request(body, true));
+        served = next.Receive(milliseconds(3000), "}").find("personal_token") != std::string::npos;
+        if (!served) std::this_thread::sleep_for(milliseconds(20));
+    }
+    EXPECT_TRUE(served);
+}
+
 TEST_F(HttpServerTest, KeepAlivePipeliningAndExpectContinue) {
     StartServer();
     const std::string body = json{{"game_id", GAME_ID}}.dump();

@@ -100,6 +100,16 @@ TEST_F(MatchSessionTest, TheMatchDrawsTheRulesOfTheSeedTheBackendHandedOut) {
     EXPECT_NE(std::find(screens.shown.begin(), screens.shown.end(), "ResultWindow"), screens.shown.end());
 }
 
+TEST_F(MatchSessionTest, TheTournamentSetsTheMatchsUndosAndTheirPrice) {
+    Play();
+    const auto& parameters = ServerInterface::Tournament.parameters;
+    const int uses = std::stoi(parameters.at("UNDO_USES")), cost = std::stoi(parameters.at("UNDO_COST"));
+    ASSERT_GT(uses, 0);
+    ASSERT_GT(cost, 0);
+    EXPECT_EQ(scene.controller->UndosLeft.Value(), glm::vec2(static_cast<float>(uses)));
+    EXPECT_EQ(scene.controller->UndoPrice.Value(), cost) << "an undo is never free";
+}
+
 TEST_F(MatchSessionTest, AReportThatFailsIsShownAndThePlayerReturnsToTheTitle) {
     Play();
     ASSERT_TRUE(RunUntil([&] { return scene.controller->CurrentState.Value() == GameController::State::END; }, 400));

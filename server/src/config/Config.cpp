@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "server/src/common/IpAddress.h"
 #include "server/src/common/TimeText.h"
 
 namespace TournamentServer {
@@ -163,6 +164,14 @@ Config Config::FromJson(const json& doc) {
     c.signInsPerMinute = limits.Int("sign_ins_per_minute", 1);
     c.signInBurst = limits.Int("sign_in_burst", 1);
     c.rateLimitLoopback = limits.Bool("include_loopback");
+    const json& proxies = limits.Get("trusted_proxies");
+    if (!proxies.is_array()) throw ConfigError("config: rate_limits.trusted_proxies must be an array of IP addresses");
+    for (auto& p : proxies) {
+        auto address = p.is_string() ? CanonicalIp(p.get<std::string>()) : std::nullopt;
+        if (!address)
+            throw ConfigError("config: rate_limits.trusted_proxies must be an array of IP addresses, got " + p.dump());
+        c.trustedProxies.push_back(*address);
+    }
 
     std::set<int> ids;
     for (auto& t : r.Array("tournaments")) {

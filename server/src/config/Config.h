@@ -120,6 +120,9 @@ struct Config {
     int signInsPerMinute = 0;
     int signInBurst = 0;
     bool rateLimitLoopback = false;
+    // Load balancers in front of the server (canonical IP addresses): on their connections
+    // the client is the one their X-Forwarded-For header names. Nobody else's header counts.
+    std::vector<std::string> trustedProxies;
 
     std::vector<TournamentConfig> tournaments;
     std::vector<PricingTier> tiers;

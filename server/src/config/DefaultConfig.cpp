@@ -91,7 +91,8 @@ const nlohmann::json& DefaultConfigJson() {
   "rate_limits": {
     "sign_ins_per_minute": 30,
     "sign_in_burst": 20,
-    "include_loopback": false
+    "include_loopback": false,
+    "trusted_proxies": []
   },
   "tournaments": [
     {

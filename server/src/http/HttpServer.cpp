@@ -13,13 +13,17 @@
 
 #include <ifaddrs.h>
 #include <netdb.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "log/Log.h"
 #include "server/src/http/Router.h"
 #include "server/src/services/Service.h"
 
@@ -72,6 +76,54 @@ struct SessionSettings {
     net::thread_pool* calls;  // where answers are computed (they may wait on the database)
     std::size_t maxBodyBytes;
     ConnectionDeadlines deadlines;
+    std::atomic<int>* openConnections;  // owned by the transport; each session counts itself
+};
+
+// Descriptors kept back from the connection cap for the database, the pictures and the logs.
+constexpr int RESERVED_DESCRIPTORS = 128;
+// Refused connections being answered at once at most; past it a refused one is just closed.
+constexpr int MAX_REFUSING = 256;
+constexpr std::chrono::milliseconds REFUSAL_TIME{500};
+constexpr std::chrono::seconds CAP_WARNING_EVERY{10};
+constexpr const char* REFUSAL =
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nRetry-After: 1\r\n"
+    "Connection: close\r\nContent-Length: 73\r\n\r\n"
+    "{\"error\":\"Server busy: too many open connections, try again in a moment\"}";
+
+int ConnectionCap(int configured) {
+    if (configured > 0) return configured;
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return 65536;
+    return std::max(16, static_cast<int>(std::min<rlim_t>(files.rlim_cur, 1 << 20)) - RESERVED_DESCRIPTORS);
+}
+
+// A connection past the cap: the refusal goes out, what the client sent is read and
+// dropped for a moment (so closing does not reset the connection before the refusal is
+// read), then it is closed.
+class Refusal : public std::enable_shared_from_this<Refusal> {
+public:
+    Refusal(tcp::socket socket, std::atomic<int>& refusing) : stream(std::move(socket)), refusing(refusing) {}
+    ~Refusal() { --refusing; }
+    void Run() {
+        stream.expires_after(REFUSAL_TIME);
+        net::async_write(stream, net::buffer(REFUSAL, std::strlen(REFUSAL)),
+                         [self = shared_from_this()](error_code ec, std::size_t) {
+                             if (ec) return;
+                             error_code ignored;
+                             self->stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                             self->Drain();
+                         });
+    }
+
+private:
+    void Drain() {
+        stream.async_read_some(net::buffer(scratch), [self = shared_from_this()](error_code ec, std::size_t) {
+            if (!ec) self->Drain();
+        });
+    }
+    beast::tcp_stream stream;
+    std::atomic<int>& refusing;
+    std::array<char, 1024> scratch{};
 };
 
 // One connection's life: wait for a request, read its header and body under their deadlines,
@@ -81,6 +133,7 @@ template <class Derived>
 class Session {
 public:
     Session(const SessionSettings& s, std::string peer) : settings(s), address(std::move(peer)) {}
+    ~Session() { settings.openConnections->fetch_sub(1); }
 
 protected:
     Derived& Self() { return static_cast<Derived&>(*this); }
@@ -136,9 +189,16 @@ protected:
         in.target = std::string(req.target());
         in.host = std::string(req[http::field::host]);
         in.clientAddress = address;
+        for (auto [it, end] = req.equal_range("X-Forwarded-For"); it != end; ++it) {
+            if (!in.forwardedFor.empty()) in.forwardedFor += ',';
+            in.forwardedFor.append(it->value().data(), it->value().size());
+        }
         in.body = std::move(req.body());
-        // The answer is computed on the call pool: a call waiting on the database (a commit
-        // group's sync) holds no worker, so the other connections of this worker go on.
+        // Reads of a database in this process are answered right here: handing them to
+        // another thread and back costs two wake-ups, more than the answer itself.
+        if (auto now = settings.router->TryHandle(in)) return Send(*now, req.version(), req.keep_alive());
+        // Anything else is computed on the call pool: a call waiting on the database (a
+        // commit group's sync) holds no worker, so the other connections of this worker go on.
         net::post(*settings.calls, [self = Self().shared_from_this(), in = std::move(in), version = req.version(),
                                     keepAlive = req.keep_alive()]() mutable {
             HttpResponse out = self->settings.router->Handle(in);
@@ -248,7 +308,8 @@ struct Server::Transport {
     Transport(const ServerOptions& o, Service& service, const std::string& baseUrl, int threads, int callThreads)
         : router(service, baseUrl, IsTls(o)),
           calls(static_cast<std::size_t>(callThreads)),
-          settings{&router, &calls, o.maxBodyBytes, o.deadlines},
+          settings{&router, &calls, o.maxBodyBytes, o.deadlines, &openConnections},
+          maxConnections(ConnectionCap(o.maxConnections)),
           contexts(MakeContexts(threads)),
           acceptor(*contexts[0]), retry(*contexts[0]) {
         for (auto& c : contexts) idleGuards.emplace_back(c->get_executor());
@@ -275,6 +336,11 @@ struct Server::Transport {
             error_code ignored;
             // Answers go out as header and body writes; Nagle and delayed ACKs would add 40 ms.
             socket.set_option(tcp::no_delay(true), ignored);
+            if (openConnections.load() >= maxConnections) {
+                Refuse(std::move(socket));
+                return Accept();
+            }
+            ++openConnections;
             auto peer = socket.remote_endpoint(ignored);
             std::string address = ignored ? std::string() : peer.address().to_string();
             if (tls)
@@ -285,6 +351,18 @@ struct Server::Transport {
         });
     }
 
+    void Refuse(tcp::socket socket) {
+        auto now = std::chrono::steady_clock::now();
+        if (now >= nextCapWarning) {
+            nextCapWarning = now + CAP_WARNING_EVERY;
+            Logging::Write(Logging::Level::Warning, "refusing connections: " + std::to_string(maxConnections) +
+                                                        " are open, the most allowed (--max-connections)");
+        }
+        if (tls || refusing.load() >= MAX_REFUSING) return;  // closed as the socket goes
+        ++refusing;
+        std::make_shared<Refusal>(std::move(socket), refusing)->Run();
+    }
+
     void Stop() {
         for (auto& c : contexts) c->stop();
         for (auto& w : workers) w.join();
@@ -293,7 +371,12 @@ struct Server::Transport {
 
     Router router;
     net::thread_pool calls;
+    // Before the io_contexts: the sessions and refusals they still hold count themselves out.
+    std::atomic<int> openConnections{0};
+    std::atomic<int> refusing{0};
     SessionSettings settings;
+    const int maxConnections;
+    std::chrono::steady_clock::time_point nextCapWarning{};  // only touched by the accept handler
     // Declared before the io_contexts, so the sessions they still hold when they go (and with
     // them their TLS streams) are gone before the TLS context and the settings they use.
     std::optional<ssl::context> tls;

@@ -39,6 +39,10 @@ struct ServerOptions {
     // 0: four per worker, at least 16. Waiting calls hold none of the workers.
     int callThreads = 0;
     std::size_t maxBodyBytes = MAX_BODY_BYTES;  // with a length or in chunks alike
+    // Open connections at most; one more is answered 503 with a JSON error and closed (a TLS
+    // one is closed at once: the refusal cannot be read without a handshake). 0: the
+    // process's open-file limit less a reserve for the database and the pictures.
+    int maxConnections = 0;
     ConnectionDeadlines deadlines;
     // The built-in sandbox secrets are public; serving beyond loopback with them lets anyone
     // forge purchases and sign-ins, so Start() refuses unless this is set.

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "server/src/http/ClientAddress.h"
 #include "server/src/services/Service.h"
 
 namespace TournamentServer {
@@ -93,13 +94,28 @@ std::string Router::BaseUrlOf(const HttpRequest& request) const {
     return IsSafeHost(request.host) ? scheme + request.host : fallbackUrl;
 }
 
+std::optional<HttpResponse> Router::TryHandle(const HttpRequest& request) const {
+    if (request.method != "POST" || request.target.find('?') != std::string::npos) return std::nullopt;
+    try {
+        auto answer = service->TryCall(request.target, request.body, BaseUrlOf(request), ClientOf(request));
+        if (!answer) return std::nullopt;
+        return Json(answer->dump());
+    } catch (const std::exception&) {
+        return Error("Internal server error");
+    }
+}
+
+std::string Router::ClientOf(const HttpRequest& request) const {
+    return ClientAddress(request.clientAddress, request.forwardedFor, service->GetConfig().trustedProxies);
+}
+
 HttpResponse Router::Handle(const HttpRequest& request) const {
     const std::size_t mark = request.target.find('?');
     const std::string path = request.target.substr(0, mark);
     const std::string query = mark == std::string::npos ? "" : request.target.substr(mark + 1);
     try {
         if (request.method == "POST")
-            return Json(service->Call(path, request.body, BaseUrlOf(request), request.clientAddress).dump());
+            return Json(service->Call(path, request.body, BaseUrlOf(request), ClientOf(request)).dump());
         if (request.method != "GET") return Error("Method not allowed");
 
         if (path == "/promos/pick") {

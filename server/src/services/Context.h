@@ -11,6 +11,10 @@
 
 namespace TournamentServer {
 
+// Thrown by Context::Write in a call that must not wait for a commit (see Service::TryCall),
+// before anything is written: the call is run again where it may wait.
+struct WouldWait {};
+
 struct Context {
     const Config& config;
     Database& db;
@@ -19,9 +23,13 @@ struct Context {
     std::string baseUrl;       // scheme://host:port the client reached us on
     const nlohmann::json& body;
     std::int64_t userId = 0;   // the caller, once its api_token has been checked
+    bool mayWait = true;       // false: a write (which waits for its sync) throws WouldWait
 
     template <typename Fn>
-    auto Write(Fn&& fn) { return db.Write(conn, std::forward<Fn>(fn)); }
+    auto Write(Fn&& fn) {
+        if (!mayWait) throw WouldWait{};
+        return db.Write(conn, std::forward<Fn>(fn));
+    }
     template <typename Fn>
     auto Read(Fn&& fn) { return db.Read(conn, std::forward<Fn>(fn)); }
 };

@@ -120,13 +120,26 @@ int CloseFinished(Context& ctx) {
     return static_cast<int>(finished.size());
 }
 
-std::optional<json> CurrentRank(Context& ctx, std::int64_t userId) {
-    auto leagueId = LeagueId(ctx.conn, SeasonAt(ctx.config, ctx.now).startsAt);
-    if (!leagueId) return std::nullopt;
-    auto standing = StandingOf(ctx.conn, *leagueId, userId);
-    if (!standing) return std::nullopt;
-    auto u = Records::LoadUser(ctx.conn, userId);
-    return Entry(ctx, standing->place, standing->points, u.id, u.name, u.avatar, u.countryCode, u.level);
+PlayerStanding LoadPlayerStanding(Context& ctx, std::int64_t userId) {
+    // Every poll of the home screen asks, and on PostgreSQL each statement is a round trip.
+    // The place counts as StandingOf does.
+    static const std::string sql =
+        std::string("SELECT ") + Records::USER_COLUMNS +
+        ", CASE WHEN EXISTS (SELECT 1 FROM league_results r WHERE r.user_id = u.id AND r.delivered = 0) "
+        "THEN 1 ELSE 0 END, me.points, (SELECT COUNT(*) FROM league_points o WHERE o.league_id = me.league_id AND "
+        "(o.points > me.points OR (o.points = me.points AND (o.updated_at < me.updated_at OR "
+        "(o.updated_at = me.updated_at AND o.user_id < me.user_id))))) "
+        "FROM users u LEFT JOIN leagues l ON l.starts_at = ? "
+        "LEFT JOIN league_points me ON me.league_id = l.id AND me.user_id = u.id WHERE u.id = ?";
+    auto q = ctx.conn.Sql(sql, SeasonAt(ctx.config, ctx.now).startsAt, userId);
+    if (!q.Next()) throw ApiError("Unknown user");
+    constexpr int at = Records::USER_COLUMN_COUNT;
+    PlayerStanding out{Records::ReadUser(q), q.Int(at) != 0, std::nullopt};
+    const Records::UserRow& u = out.user;
+    if (!q.IsNull(at + 1))
+        out.currentRank =
+            Entry(ctx, q.Int(at + 2) + 1, static_cast<int>(q.Int(at + 1)), u.id, u.name, u.avatar, u.countryCode, u.level);
+    return out;
 }
 
 json Rankings(Context& ctx) {
@@ -161,10 +174,6 @@ json Rankings(Context& ctx) {
         }
     });
     return answer;
-}
-
-bool HasPendingResults(Context& ctx, std::int64_t userId) {
-    return ctx.conn.Sql("SELECT 1 FROM league_results WHERE user_id = ? AND delivered = 0 LIMIT 1", userId).Next();
 }
 
 json PendingResults(Context& ctx, std::int64_t userId, bool markDelivered) {

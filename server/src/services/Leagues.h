@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/src/services/Context.h"
+#include "server/src/services/Records.h"
 
 namespace TournamentServer::Leagues {
 
@@ -22,11 +23,16 @@ void AddPoints(Context& ctx, std::int64_t userId, int points);
 // Closes every season that has ended; returns how many. Inside a write transaction.
 int CloseFinished(Context& ctx);
 
-// The caller's row in the current season, if they have one.
-std::optional<nlohmann::json> CurrentRank(Context& ctx, std::int64_t userId);
+// A player as the home screen shows them, in one statement: the account, whether a closed
+// season's result waits to be shown, and the row in the current season if there is one.
+struct PlayerStanding {
+    Records::UserRow user;
+    bool resultsPending = false;
+    std::optional<nlohmann::json> currentRank;
+};
+PlayerStanding LoadPlayerStanding(Context& ctx, std::int64_t userId);
 nlohmann::json Rankings(Context& ctx);
 
-bool HasPendingResults(Context& ctx, std::int64_t userId);
 // Finished seasons' results for the caller; `markDelivered` inside a write transaction.
 nlohmann::json PendingResults(Context& ctx, std::int64_t userId, bool markDelivered);
 

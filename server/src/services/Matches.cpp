@@ -25,15 +25,16 @@ struct Seat {
     std::optional<std::int64_t> score;
     std::int64_t feePaid = 0;
     bool isBot = false;
+    std::int64_t joinedAt = 0;
 };
 
 std::vector<Seat> Seats(Connection& c, std::int64_t matchId) {
     std::vector<Seat> seats;
     auto q = c.Sql(
-        "SELECT p.user_id, p.state, p.score, p.fee_paid, u.is_bot FROM participants p "
+        "SELECT p.user_id, p.state, p.score, p.fee_paid, u.is_bot, p.joined_at FROM participants p "
         "JOIN users u ON u.id = p.user_id WHERE p.match_id = ? ORDER BY p.slot",
         matchId);
-    while (q.Next()) seats.push_back({q.Int(0), q.Text(1), q.OptInt(2), q.Int(3), q.Int(4) != 0});
+    while (q.Next()) seats.push_back({q.Int(0), q.Text(1), q.OptInt(2), q.Int(3), q.Int(4) != 0, q.Int(5)});
     return seats;
 }
 
@@ -55,6 +56,28 @@ std::optional<MatchRow> LoadMatch(Connection& c, std::int64_t id) {
     auto q = c.Sql("SELECT status, seed, prize, bot_at FROM matches WHERE id = ?", id);
     if (!q.Next()) return std::nullopt;
     return MatchRow{q.Text(0), q.Int(1), q.Int(2), q.OptInt(3)};
+}
+
+struct MatchWithSeats {
+    MatchRow match;
+    std::vector<Seat> seats;  // in slot order
+};
+
+// The match and its seats in one statement: a score or an abort checks both, and on
+// PostgreSQL every statement is a round trip.
+std::optional<MatchWithSeats> LoadWithSeats(Connection& c, std::int64_t id) {
+    auto q = c.Sql(
+        "SELECT m.status, m.seed, m.prize, m.bot_at, p.user_id, p.state, p.score, p.fee_paid, u.is_bot, p.joined_at "
+        "FROM matches m JOIN participants p ON p.match_id = m.id JOIN users u ON u.id = p.user_id "
+        "WHERE m.id = ? ORDER BY p.slot",
+        id);
+    // A match is opened together with its first seat: no rows, no match.
+    if (!q.Next()) return std::nullopt;
+    MatchWithSeats out{{q.Text(0), q.Int(1), q.Int(2), q.OptInt(3)}, {}};
+    do {
+        out.seats.push_back({q.Int(4), q.Text(5), q.OptInt(6), q.Int(7), q.Int(8) != 0, q.Int(9)});
+    } while (q.Next());
+    return out;
 }
 
 std::optional<std::int64_t> BotAt(const Context& ctx) {
@@ -185,48 +208,54 @@ ScoreInput ReadScore(const Context& ctx) {
 }
 
 // The caller's seat in an open match, or the error that explains why there is none.
-Seat OpenSeat(Context& ctx, std::int64_t matchId, const char* scoredError) {
-    auto m = LoadMatch(ctx.conn, matchId);
-    std::optional<Seat> mine;
-    for (auto& s : Seats(ctx.conn, matchId))
-        if (s.user == ctx.userId) mine = s;
-    if (!m || !mine) throw ApiError("Unknown match");
+Seat& OpenSeat(Context& ctx, std::optional<MatchWithSeats>& found, const char* scoredError) {
+    Seat* mine = nullptr;
+    if (found)
+        for (auto& s : found->seats)
+            if (s.user == ctx.userId) mine = &s;
+    if (!mine) throw ApiError("Unknown match");
     if (mine->state == "submitted") throw ApiError(scoredError);
-    if (m->status != "open" || mine->state != "playing") throw ApiError("Match is not open");
+    if (found->match.status != "open" || mine->state != "playing") throw ApiError("Match is not open");
     return *mine;
 }
 
 // A score no real match of this seed could reach, or a whole match finished faster than it
 // can be played, is made up.
-void CheckPlausible(Context& ctx, const ScoreInput& in, bool final) {
-    auto q = ctx.conn.Sql(
-        "SELECT m.seed, p.joined_at FROM matches m JOIN participants p ON p.match_id = m.id "
-        "WHERE m.id = ? AND p.user_id = ?",
-        in.matchId, ctx.userId);
-    if (!q.Next()) throw ApiError("Unknown match");
-    if (in.score > ScoreLimits::MaxScore(q.Int(0))) throw ApiError("Score is higher than this match allows");
-    if (final && in.score > 0 && ctx.now - q.Int(1) < ctx.config.fastestMatchSeconds)
+void CheckPlausible(const Context& ctx, const ScoreInput& in, bool final, std::int64_t seed, std::int64_t joinedAt) {
+    if (in.score > ScoreLimits::MaxScore(seed)) throw ApiError("Score is higher than this match allows");
+    if (final && in.score > 0 && ctx.now - joinedAt < ctx.config.fastestMatchSeconds)
         throw ApiError("Final score came sooner than a match can be played");
 }
 
 json Score(Context& ctx, bool final) {
     ScoreInput in = ReadScore(ctx);
     ctx.Write([&] {
-        OpenSeat(ctx, in.matchId, "Score already submitted");
-        CheckPlausible(ctx, in, final);
+        auto found = LoadWithSeats(ctx.conn, in.matchId);
+        Seat& mine = OpenSeat(ctx, found, "Score already submitted");
+        CheckPlausible(ctx, in, final, found->match.seed, mine.joinedAt);
         ctx.conn
             .Sql("UPDATE participants SET score = ?, game_data = COALESCE(?, game_data), state = ? "
                  "WHERE match_id = ? AND user_id = ?",
                  in.score, in.gameData, final ? "submitted" : "playing", in.matchId, ctx.userId)
             .Run();
-        if (final) {
-            auto m = LoadMatch(ctx.conn, in.matchId);
-            auto active = Active(Seats(ctx.conn, in.matchId));
-            if (active.size() == 1 && m->botAt && *m->botAt <= ctx.now) JoinBot(ctx, in.matchId, *m);
-            if (TryComplete(ctx, in.matchId) || LoadMatch(ctx.conn, in.matchId)->status == "complete")
-                ctx.conn.Sql("UPDATE participants SET seen = 1 WHERE match_id = ? AND user_id = ?", in.matchId, ctx.userId)
-                    .Run();
+        if (!final) return;
+        mine.state = "submitted";
+        mine.score = in.score;
+        const MatchRow& m = found->match;
+        auto active = Active(found->seats);
+        bool complete = false;
+        if (active.size() == 1 && m.botAt && *m.botAt <= ctx.now) {
+            JoinBot(ctx, in.matchId, m);
+            complete = LoadMatch(ctx.conn, in.matchId)->status == "complete";
+        } else if (active.size() >= 2 && std::all_of(active.begin(), active.end(), [](const Seat& s) {
+                       return s.state == "submitted";
+                   })) {
+            Complete(ctx, in.matchId, m);
+            complete = true;
         }
+        if (complete)
+            ctx.conn.Sql("UPDATE participants SET seen = 1 WHERE match_id = ? AND user_id = ?", in.matchId, ctx.userId)
+                .Run();
     });
     // Built after the commit, so the write lock is held no longer than the change needs.
     return ctx.Read([&] { return ScoreAnswer(ctx, in.matchId); });
@@ -238,18 +267,32 @@ std::vector<std::int64_t> Ids(Query q) {
     return ids;
 }
 
-constexpr const char* UNSEEN_SQL =
-    "SELECT p.match_id FROM participants p JOIN matches m ON m.id = p.match_id "
+// The caller's finished matches not yet shown (ascending) and open ones (the newest), in one
+// statement.
+constexpr const char* LISTED_SQL =
+    "SELECT match_id, 0 FROM (SELECT p.match_id FROM participants p JOIN matches m ON m.id = p.match_id "
     "WHERE p.user_id = ? AND p.seen = 0 AND (m.status <> 'open' OR p.state = 'aborted') "
-    "ORDER BY p.match_id LIMIT ?";
+    "ORDER BY p.match_id LIMIT ?) AS unseen "
+    "UNION ALL "
+    "SELECT match_id, 1 FROM (SELECT p.match_id FROM participants p JOIN matches m ON m.id = p.match_id "
+    "WHERE p.user_id = ? AND m.status = 'open' AND p.state <> 'aborted' ORDER BY p.match_id DESC LIMIT ?) AS running";
 
-json BuildUpdates(Context& ctx, bool mark) {
-    auto unseen = Ids(ctx.conn.Sql(UNSEEN_SQL, ctx.userId, MAX_LISTED));
-    auto open = Ids(ctx.conn.Sql(
-        "SELECT p.match_id FROM participants p JOIN matches m ON m.id = p.match_id "
-        "WHERE p.user_id = ? AND m.status = 'open' AND p.state <> 'aborted' ORDER BY p.match_id DESC LIMIT ?",
-        ctx.userId, MAX_LISTED));
-    std::reverse(open.begin(), open.end());
+// The answer, or none when `mark` is false and the answer would show something for the
+// first time (a finished match, a season's result): that answer must mark them as shown
+// and so is a write.
+std::optional<json> BuildUpdates(Context& ctx, bool mark) {
+    std::vector<std::int64_t> unseen, open;
+    {
+        auto q = ctx.conn.Sql(LISTED_SQL, ctx.userId, MAX_LISTED, ctx.userId, MAX_LISTED);
+        while (q.Next()) (q.Int(1) == 0 ? unseen : open).push_back(q.Int(0));
+    }
+    if (!mark && !unseen.empty()) return std::nullopt;
+    // Read before the matches are marked as shown: a finished match's points are already in.
+    auto me = Leagues::LoadPlayerStanding(ctx, ctx.userId);
+    if (!mark && me.resultsPending) return std::nullopt;
+    json placements = mark ? Leagues::PendingResults(ctx, ctx.userId, true) : json::array();
+    std::sort(unseen.begin(), unseen.end());
+    std::sort(open.begin(), open.end());
     json matches = json::array();
     for (auto id : unseen) matches.push_back(Records::Match(ctx, id, ctx.userId));
     for (auto id : open) matches.push_back(Records::Match(ctx, id, ctx.userId));
@@ -257,15 +300,15 @@ json BuildUpdates(Context& ctx, bool mark) {
         for (auto id : unseen)
             ctx.conn.Sql("UPDATE participants SET seen = 1 WHERE match_id = ? AND user_id = ?", id, ctx.userId).Run();
 
-    auto u = Records::LoadUser(ctx.conn, ctx.userId);
+    const Records::UserRow& u = me.user;
     json answer = {{"matches", std::move(matches)},
-                   {"league_placements", Leagues::PendingResults(ctx, ctx.userId, mark)},
+                   {"league_placements", std::move(placements)},
                    {"wallet", Records::Wallet(u.sc)},
                    {"xp", Records::Xp(ctx.config, u.level, u.xp)},
                    {"win_streak", u.winStreak},
                    {"win_streak_bonus_sc", ctx.config.streakBonusSc},
                    {"win_streak_bonus_count", ctx.config.streakBonusCount}};
-    if (auto rank = Leagues::CurrentRank(ctx, ctx.userId)) answer["current_league_rank"] = *rank;
+    if (me.currentRank) answer["current_league_rank"] = std::move(*me.currentRank);
     return answer;
 }
 
@@ -345,7 +388,8 @@ json SubmitScore(Context& ctx) { return Score(ctx, true); }
 json AbortMatch(Context& ctx) {
     int matchId = Input::RequireInt(ctx.body, "match_id");
     return ctx.Write([&] {
-        Seat mine = OpenSeat(ctx, matchId, "Match already scored");
+        auto found = LoadWithSeats(ctx.conn, matchId);
+        Seat mine = OpenSeat(ctx, found, "Match already scored");
         if (mine.score) throw ApiError("Match already scored");
         Economy::Credit(ctx.conn, ctx.userId, mine.feePaid);
         ctx.conn.Sql("UPDATE participants SET state = 'aborted' WHERE match_id = ? AND user_id = ?", matchId, ctx.userId)
@@ -363,9 +407,9 @@ json AbortMatch(Context& ctx) {
 }
 
 json Updates(Context& ctx) {
-    bool pending = ctx.conn.Sql(UNSEEN_SQL, ctx.userId, 1).Next() || Leagues::HasPendingResults(ctx, ctx.userId);
-    if (pending) return ctx.Write([&] { return BuildUpdates(ctx, true); });
-    return ctx.Read([&] { return BuildUpdates(ctx, false); });
+    // The steady poll of the home screen changes nothing and is answered from one snapshot.
+    if (auto steady = ctx.Read([&] { return BuildUpdates(ctx, false); })) return std::move(*steady);
+    return ctx.Write([&] { return std::move(*BuildUpdates(ctx, true)); });
 }
 
 int JoinDueBots(Context& ctx) {

@@ -9,12 +9,7 @@ namespace TournamentServer::Records {
 
 using nlohmann::json;
 
-UserRow LoadUser(Connection& c, std::int64_t id) {
-    auto q = c.Sql(
-        "SELECT id, name, avatar, country_code, is_bot, bot_skill, sc, xp, level, win_streak, payer "
-        "FROM users WHERE id = ?",
-        id);
-    if (!q.Next()) throw ApiError("Unknown user");
+UserRow ReadUser(const Query& q) {
     UserRow u;
     u.id = q.Int(0);
     u.name = q.Text(1);
@@ -28,6 +23,12 @@ UserRow LoadUser(Connection& c, std::int64_t id) {
     u.winStreak = static_cast<int>(q.Int(9));
     u.payer = q.Int(10) != 0;
     return u;
+}
+
+UserRow LoadUser(Connection& c, std::int64_t id) {
+    auto q = c.Sql(std::string("SELECT ") + USER_COLUMNS + " FROM users u WHERE u.id = ?", id);
+    if (!q.Next()) throw ApiError("Unknown user");
+    return ReadUser(q);
 }
 
 std::string ImageUrl(const Context& ctx, const std::string& kind, const std::string& name) {
@@ -64,10 +65,18 @@ json Login(const Context& ctx, const UserRow& u) {
 }
 
 json Match(const Context& ctx, std::int64_t matchId, std::int64_t viewer) {
-    auto m = ctx.conn.Sql("SELECT status, seed, prize FROM matches WHERE id = ?", matchId);
-    if (!m.Next()) throw ApiError("Unknown match");
-    std::string status = m.Text(0);
-    json match = {{"id", matchId}, {"random_seed", m.Int(1)}, {"prize", m.Int(2)}};
+    // One statement for the match and its seats: every answer that lists matches runs it
+    // once per match, and on PostgreSQL each statement is a round trip.
+    auto p = ctx.conn.Sql(
+        "SELECT m.status, m.seed, m.prize, p.user_id, p.state, p.score, p.sc_won, p.xp_won, p.league_points_won, "
+        "p.win_streak, p.level, u.name, u.avatar, u.country_code, u.win_streak, u.level "
+        "FROM matches m JOIN participants p ON p.match_id = m.id JOIN users u ON u.id = p.user_id "
+        "WHERE m.id = ? ORDER BY p.slot",
+        matchId);
+    // A match is opened together with its first seat, so a match without rows is unknown.
+    if (!p.Next()) throw ApiError("Unknown match");
+    std::string status = p.Text(0);
+    json match = {{"id", matchId}, {"random_seed", p.Int(1)}, {"prize", p.Int(2)}};
 
     struct Entry {
         std::int64_t user;
@@ -76,25 +85,20 @@ json Match(const Context& ctx, std::int64_t matchId, std::int64_t viewer) {
     };
     std::vector<Entry> entries;
     std::string viewerState;
-    auto p = ctx.conn.Sql(
-        "SELECT p.user_id, p.state, p.score, p.sc_won, p.xp_won, p.league_points_won, p.win_streak, p.level, "
-        "u.name, u.avatar, u.country_code, u.win_streak, u.level "
-        "FROM participants p JOIN users u ON u.id = p.user_id WHERE p.match_id = ? ORDER BY p.slot",
-        matchId);
-    while (p.Next()) {
-        std::int64_t uid = p.Int(0);
-        if (uid == viewer) viewerState = p.Text(1);
-        entries.push_back({uid, p.Text(1),
+    do {
+        std::int64_t uid = p.Int(3);
+        if (uid == viewer) viewerState = p.Text(4);
+        entries.push_back({uid, p.Text(4),
                            {
-                               {"player", User(ctx, uid, p.Text(8), p.Int(9), p.OptText(10))},
-                               {"score", p.IsNull(2) ? 0 : p.Int(2)},
-                               {"sc_won", p.Int(3)},
-                               {"xp_won", p.Int(4)},
-                               {"league_points_won", p.Int(5)},
-                               {"win_streak", p.IsNull(6) ? p.Int(11) : p.Int(6)},
-                               {"level", p.IsNull(7) ? p.Int(12) : p.Int(7)},
+                               {"player", User(ctx, uid, p.Text(11), p.Int(12), p.OptText(13))},
+                               {"score", p.IsNull(5) ? 0 : p.Int(5)},
+                               {"sc_won", p.Int(6)},
+                               {"xp_won", p.Int(7)},
+                               {"league_points_won", p.Int(8)},
+                               {"win_streak", p.IsNull(9) ? p.Int(14) : p.Int(9)},
+                               {"level", p.IsNull(10) ? p.Int(15) : p.Int(10)},
                            }});
-    }
+    } while (p.Next());
     // Another player's score shows only once the viewer's own is final: whoever still plays
     // must not learn what to beat.
     bool viewerDone = viewerState == "submitted" || viewerState == "aborted" || status != "open";

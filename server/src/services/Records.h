@@ -24,6 +24,12 @@ struct UserRow {
     bool payer = false;
 };
 
+// The columns of a UserRow, of the users table named `u`; ReadUser reads them from the
+// first columns of a row.
+inline constexpr const char* USER_COLUMNS =
+    "u.id, u.name, u.avatar, u.country_code, u.is_bot, u.bot_skill, u.sc, u.xp, u.level, u.win_streak, u.payer";
+constexpr int USER_COLUMN_COUNT = 11;
+UserRow ReadUser(const Query& q);
 // Throws ApiError("Unknown user") when the row is gone.
 UserRow LoadUser(Connection& c, std::int64_t id);
 

@@ -21,6 +21,8 @@ struct Endpoint {
     Handler handler;
     bool needsToken;
     bool signIn = false;  // counts against the caller's address's sign-in rate limit
+    // Usually answered from a read alone, so worth trying where waiting is not allowed.
+    bool readMostly = false;
 };
 
 json TournamentInfos(Context& ctx) {
@@ -46,19 +48,19 @@ const std::unordered_map<std::string, Endpoint>& Endpoints() {
         {"/login_anonymous", {Accounts::LoginAnonymous, false, true}},
         {"/login_google_play", {Accounts::LoginGooglePlay, false, true}},
         {"/login", {Accounts::Login, false, true}},
-        {"/tournament_infos", {TournamentInfos, true}},
+        {"/tournament_infos", {TournamentInfos, true, false, true}},
         {"/start_match", {Matches::StartMatch, true}},
         {"/update_score", {Matches::UpdateScore, true}},
         {"/submit_score", {Matches::SubmitScore, true}},
         {"/abort_match", {Matches::AbortMatch, true}},
-        {"/updates", {Matches::Updates, true}},
-        {"/league_rankings", {Leagues::Rankings, true}},
+        {"/updates", {Matches::Updates, true, false, true}},
+        {"/league_rankings", {Leagues::Rankings, true, false, true}},
         {"/claim_ad_reward", {Economy::ClaimAdReward, true}},
         {"/spend_soft_currency", {Economy::SpendSoftCurrency, true}},
-        {"/currency_shop_offers", {Economy::CurrencyShopOffers, true}},
-        {"/currency_shop_product_ids", {Economy::CurrencyShopProductIds, true}},
+        {"/currency_shop_offers", {Economy::CurrencyShopOffers, true, false, true}},
+        {"/currency_shop_product_ids", {Economy::CurrencyShopProductIds, true, false, true}},
         {"/consume_purchase", {Economy::ConsumePurchase, true}},
-        {"/trophies", {Economy::Trophies, true}},
+        {"/trophies", {Economy::Trophies, true, false, true}},
         {"/claim_trophy_reward", {Economy::ClaimTrophyReward, true}},
     };
     return table;
@@ -99,6 +101,21 @@ Service::Service(Config cfg, const std::string& dataDir, std::shared_ptr<Clock> 
 
 json Service::Call(const std::string& path, const std::string& body, const std::string& baseUrl,
                    const std::string& clientAddress) {
+    return *Answer(path, body, baseUrl, clientAddress, true);
+}
+
+std::optional<json> Service::TryCall(const std::string& path, const std::string& body, const std::string& baseUrl,
+                                     const std::string& clientAddress) {
+    if (!db->ReadsAreLocal()) return std::nullopt;
+    auto it = Endpoints().find(path);
+    if (it == Endpoints().end() || !it->second.readMostly) return std::nullopt;
+    // The upkeep is a write: the call that is due to run it goes where it may wait.
+    if (clock->NowSeconds() >= nextMaintenance.load()) return std::nullopt;
+    return Answer(path, body, baseUrl, clientAddress, false);
+}
+
+std::optional<json> Service::Answer(const std::string& path, const std::string& body, const std::string& baseUrl,
+                                    const std::string& clientAddress, bool mayWait) {
     bool tooDeep = false;
     json request = Input::ParseBody(body, tooDeep);
     if (tooDeep) return Error("JSON body nested deeper than " + std::to_string(Input::MAX_JSON_DEPTH) + " levels");
@@ -116,10 +133,13 @@ json Service::Call(const std::string& path, const std::string& body, const std::
 
         auto lease = db->Acquire();
         std::int64_t now = clock->NowSeconds();
-        MaintainIfDue(*lease, now);
+        if (mayWait) MaintainIfDue(*lease, now);
         Context ctx{config, *db, *lease, now, baseUrl, request};
+        ctx.mayWait = mayWait;
         if (it->second.needsToken) Accounts::Authenticate(ctx);
         return it->second.handler(ctx);
+    } catch (const WouldWait&) {
+        return std::nullopt;
     } catch (const ApiError& e) {
         return Error(e.what());
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -29,6 +30,12 @@ public:
     // is the caller's IP address (empty when unknown), for the sign-in rate limit.
     nlohmann::json Call(const std::string& path, const std::string& body, const std::string& baseUrl,
                         const std::string& clientAddress = "");
+    // Call for a thread that must not wait (an HTTP worker serving many connections): the
+    // answer when it comes from reads of a database in this process alone, none when the
+    // call could wait (a write and its sync, the upkeep, a database across the network) and
+    // must go through Call on a thread that may. Nothing is changed when it gives none.
+    std::optional<nlohmann::json> TryCall(const std::string& path, const std::string& body,
+                                          const std::string& baseUrl, const std::string& clientAddress = "");
     // The cross-promotion list for the query keys g, p, f and w.
     nlohmann::json PickPromos(const std::map<std::string, std::string>& query, const std::string& baseUrl);
 
@@ -42,6 +49,8 @@ public:
     const Clock& GetClock() const { return *clock; }
 
 private:
+    std::optional<nlohmann::json> Answer(const std::string& path, const std::string& body, const std::string& baseUrl,
+                                         const std::string& clientAddress, bool mayWait);
     void MaintainIfDue(Connection& c, std::int64_t now);
     void Maintain(Connection& c, std::int64_t now);
 

@@ -177,6 +177,10 @@ public:
     // (expiry, bot joins, season close), false when another server instance has it.
     virtual bool ClaimMaintenance(Connection& c) = 0;
 
+    // True when a read runs in this process without waiting on anything but memory and the
+    // local disk's cache (SQLite); false when every statement is a round trip (PostgreSQL).
+    virtual bool ReadsAreLocal() const = 0;
+
     virtual int SchemaVersion() = 0;
     // "sqlite:/path/file" or the PostgreSQL URL, without password.
     virtual std::string Describe() const = 0;

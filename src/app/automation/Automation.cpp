@@ -38,6 +38,15 @@ std::unique_ptr<ScriptRunner> MakeScriptRunner(const AutomationOptions& o, Scrip
     return std::make_unique<ScriptRunner>(WithDumpUi(std::move(steps), o.dumpUi, o.at), std::move(hooks));
 }
 
+ScriptRunner::Hooks HeadlessHooks() {
+    ScriptRunner::Hooks hooks;
+    hooks.screenshot = [](const std::string& path, std::string*) {
+        Engine::Log::Info("SCREENSHOT PASSED OVER (HEADLESS): " + path);
+        return true;
+    };
+    return hooks;
+}
+
 Engine::Rx::Subscription AttachToWindow(Engine::Runtime& runtime, Engine::SceneRenderer& renderer, ScriptRunner& runner,
                                         Engine::WindowLoopOptions& loop) {
     auto before = loop.beforeFrame;

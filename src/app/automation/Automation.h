@@ -34,6 +34,10 @@ std::shared_ptr<AutomationOptions> AddAutomationOptions(CommandOptions& cli);
 // Throws ScriptError for a script that cannot be read or parsed.
 std::unique_ptr<ScriptRunner> MakeScriptRunner(const AutomationOptions& options, ScriptRunner::Hooks hooks = {});
 
+// --headless: nothing is drawn, so a script's screenshot steps are passed over (and
+// logged); the script that takes the pictures in the window checks the game headless.
+ScriptRunner::Hooks HeadlessHooks();
+
 // The window build: the runner is fed before each frame (through `loop.beforeFrame`) and
 // takes its screenshots from `renderer` once the frame is drawn. Both borrowed while the
 // returned subscription lives.

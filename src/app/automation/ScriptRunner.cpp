@@ -15,6 +15,12 @@ using K = ScriptStep::Kind;
 namespace {
 // Float sums of 1/60 s miss a whole number of frames by a hair.
 constexpr float EPSILON = 1e-4f;
+
+std::string Seconds(float s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", static_cast<double>(s));
+    return text;
+}
 }  // namespace
 
 ScriptRunner::ScriptRunner(std::vector<ScriptStep> steps, Hooks hooks) : steps_(std::move(steps)), hooks_(std::move(hooks)) {
@@ -72,8 +78,13 @@ bool ScriptRunner::Run(Engine::Runtime& runtime, const ScriptStep& step, float d
             }
             elapsed_ += dt;
             return true;
-        case K::Tap: {
+        case K::Tap:
+        case K::TapIfShown: {
             Engine::Ui::Widget* w = FindInteractableOnScreen(scene, step.name);
+            if (!w && step.kind == K::TapIfShown) {
+                Next();
+                return false;
+            }
             if (!w) {
                 Fail(step, "tap " + step.name + ": no visible, interactable widget named " + step.name);
                 return false;
@@ -137,6 +148,22 @@ bool ScriptRunner::Run(Engine::Runtime& runtime, const ScriptStep& step, float d
             }
             Next();
             return false;
+        }
+        case K::WaitFor: {
+            // Looked at before the frame: a widget already showing costs no time.
+            Engine::Ui::Widget* w = FindVisibleOnScreen(scene, step.name);
+            if (w && (step.text.empty() || w->DisplayText() == step.text)) {
+                Next();
+                return false;
+            }
+            if (elapsed_ + EPSILON >= step.seconds) {
+                const std::string what = step.text.empty() ? step.name : step.name + " showing \"" + step.text + "\"";
+                Fail(step, "wait-for " + step.name + ": no visible " + what + " within " + Seconds(step.seconds) +
+                               (w ? " (it shows \"" + w->DisplayText() + "\")" : ""));
+                return false;
+            }
+            elapsed_ += dt;
+            return true;
         }
         case K::DumpUi:
             hooks_.print(DumpScreen(scene));

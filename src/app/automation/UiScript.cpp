@@ -82,6 +82,8 @@ public:
         return out;
     }
 
+    std::string_view Rest() const { return rest_; }
+
     void End() const {
         if (!Trim(rest_).empty()) Fail("unexpected \"" + std::string(Trim(rest_)) + "\"");
     }
@@ -105,6 +107,9 @@ ScriptStep ParseLine(int number, std::string_view line) {
     } else if (command == "tap") {
         s.kind = K::Tap;
         s.name = r.Word("a widget name");
+    } else if (command == "tap-if-shown") {
+        s.kind = K::TapIfShown;
+        s.name = r.Word("a widget name");
     } else if (command == "tap-at") {
         s.kind = K::TapAt;
         s.from.x = r.Number("x");
@@ -123,6 +128,11 @@ ScriptStep ParseLine(int number, std::string_view line) {
         s.kind = K::ExpectText;
         s.name = r.Word("a widget name");
         s.text = r.Text("the expected text");
+    } else if (command == "wait-for") {
+        s.kind = K::WaitFor;
+        s.seconds = r.Seconds();
+        s.name = r.Word("a widget name");
+        if (!Trim(r.Rest()).empty()) s.text = r.Text("the expected text");
     } else if (command == "key") {
         s.kind = K::Key;
         const std::string name = r.Word("a key name");
@@ -136,7 +146,7 @@ ScriptStep ParseLine(int number, std::string_view line) {
         s.kind = K::Quit;
     } else {
         throw ScriptError(number, "unknown command \"" + std::string(command) +
-                                      "\" (wait, tap, tap-at, drag, screenshot, expect-text, key, type, quit)");
+                                      "\" (wait, wait-for, tap, tap-if-shown, tap-at, drag, screenshot, expect-text, key, type, quit)");
     }
     r.End();
     return s;

@@ -3,10 +3,12 @@
 //
 //   wait 1.5                      # game seconds
 //   tap settings                  # the visible, interactable widget whose path ends in "settings"
+//   tap-if-shown btnClose         # the same, and nothing when it is not there (a window that may open)
 //   tap-at 270 480                # screen pixels, origin bottom-left (as --dump-ui gives rects)
 //   drag 270 200 270 700 0.25     # from, to (pixels), over that many game seconds
 //   screenshot shots/start.png
 //   expect-text prompt Tap to start   # the rest of the line, or "quoted" to keep spaces
+//   wait-for 20 prompt Tap to start   # up to 20 game seconds until it shows (the text optional)
 //   key Escape                    # a key press: Escape, F2, Return, Backspace, Tab, Left, Right,
 //                                 #   Up, Down, Delete, Home, End
 //   type 6.5                      # typed text (the rest of the line, or "quoted")
@@ -25,14 +27,14 @@
 namespace Darts::App {
 
 struct ScriptStep {
-    enum class Kind { Wait, Tap, TapAt, Drag, Screenshot, ExpectText, Key, Type, Quit, DumpUi };
+    enum class Kind { Wait, Tap, TapIfShown, TapAt, Drag, Screenshot, ExpectText, WaitFor, Key, Type, Quit, DumpUi };
     Kind kind = Kind::Quit;
     int line = 0;          // 1-based line of the script; 0 for steps the program adds
-    float seconds = 0;     // wait, drag: game seconds
+    float seconds = 0;     // wait, drag: game seconds; wait-for: the most it waits
     glm::vec2 from{0};     // tap-at, drag start: screen pixels, bottom-left origin
     glm::vec2 to{0};       // drag end
-    std::string name;      // tap, expect-text: the end of a widget path; screenshot: file path
-    std::string text;      // expect-text: the text the widget must show; type: the text typed
+    std::string name;      // tap, tap-if-shown, expect-text, wait-for: the end of a widget path; screenshot: file path
+    std::string text;      // expect-text, wait-for: the text the widget must show (wait-for: empty for any); type: the text typed
     Engine::Key key = Engine::Key::ESCAPE;  // key
 };
 

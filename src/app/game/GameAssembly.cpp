@@ -68,6 +68,8 @@ void GameAssembly::BuildMatch() {
     ports.audio = &hudAudio;
     ports.report = session.get();
     ports.scores = session.get();
+    ports.undo = &undoPurchase;
+    ports.analytics = &matchAnalytics;
     match.portsBinding = match.controller->SetPorts(ports);
     hud->controller = match.controller;
     hud->audio = &hudAudio;

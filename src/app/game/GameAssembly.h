@@ -21,7 +21,9 @@
 #include "app/match/PendingMatchServices.h"
 #include "engine/core/GameObject.h"
 #include "platform/DeviceServices.h"
+#include "services/MatchAnalytics.h"
 #include "services/MatchSession.h"
+#include "services/MatchUndoPurchase.h"
 #include "services/StartupFlow.h"
 #include "ui/StartupScreens.h"
 #include "ui/hud/HudAudio.h"
@@ -73,6 +75,8 @@ private:
     MatchScene match;
     std::vector<Engine::Ref<Engine::GameObject>> matchObjects;
     MenuMatchScreens matchScreens;
+    MatchUndoPurchase undoPurchase{matchScreens};
+    MatchAnalytics matchAnalytics;
     std::unique_ptr<MatchSession> session;
     std::unique_ptr<StartupFlow> startup;
     std::unique_ptr<StartupScreens> startupScreens;

@@ -49,6 +49,8 @@ void IngameUI::Awake() {
     tutorialFinger = &Require<Ui::OpacityGroup>(*tree, "FingerParent/Finger");
     btnUndo = &Require<Ui::Button>(*tree, "AsyncUI/Undo");
     undoPrice = &Require<Ui::Text>(*tree, "AsyncUI/Undo/Price");
+    undoIcon = &Require<Ui::Image>(*tree, "AsyncUI/Undo/Icon");
+    undoLook = {btnUndo->normalColor, undoIcon->color, undoPrice->color};
     infoText = std::make_unique<InfoTextNew>(Require(*tree, "InfoText"));
     tutorialText = std::make_unique<InfoText>(Require(*tree, "TutorialText"));
     perfectRound = std::make_unique<PerfectRound>(Require<Ui::OpacityGroup>(*tree, "PerfectRound"),
@@ -116,8 +118,12 @@ void IngameUI::RefreshUndo() {
     if (!controller || !btnUndo) return;
     const bool available = controller->UndoAvailable();
     btnUndo->interactable = available && controller->CurrentState.Value() == GameController::State::AIM;
-    // Without undos to buy the button stays, greyed, so the match screen keeps its shape.
-    btnUndo->color = available ? glm::vec4(1) : glm::vec4(0.5f, 0.5f, 0.5f, 0.5f);
+    // Without undos to buy the button stays, greyed, so the match screen keeps its shape;
+    // the grey tints the document's colours, the pill and what is on it alike.
+    const glm::vec4 tint = available ? glm::vec4(1) : glm::vec4(0.5f, 0.5f, 0.5f, 0.5f);
+    btnUndo->normalColor = undoLook[0] * tint;
+    undoIcon->color = undoLook[1] * tint;
+    undoPrice->color = undoLook[2] * tint;
 }
 
 void IngameUI::SetViewActive(bool b) {
@@ -134,6 +140,7 @@ void IngameUI::Initialize(bool isSyncMatch) {
 
 void IngameUI::CleanUp() {
     clock->StopClock();
+    tutorialText->Reset();
     shotScore->SetText("0");
     totalScore->SetText("0");
     shotsDisplay->Reset();
@@ -175,15 +182,16 @@ void IngameUI::OnCounted(int left) {
 
 void IngameUI::OnGameOver(GameController::GameOverType t) {
     if (t == GameController::GameOverType::NONE) return;
-    std::vector<PresentationEvent> events{t == GameController::GameOverType::REGULAR ? PresentationEvent::GAME_FINISHED
-                                                                                       : PresentationEvent::TIME_OUT};
-    // A round cut short by the clock adds nothing: the player is told why its points vanish.
+    // A round cut short by the clock adds nothing. The player is told beside "TIME OUT",
+    // while the match is still in view, why its points vanish: the round's score is
+    // struck through and the panel under the scores says so until the match is left.
     if (t == GameController::GameOverType::TIMEOUT && controller->ShotScore.Value() > 0 &&
         controller->Throw.Value() > 0 && controller->Throw.Value() < GameController::THROW_COUNT) {
-        presentationData = Localization::Get("roundNotCounted");
-        events.push_back(PresentationEvent::MESSAGE);
+        shotScore->SetText("<s>" + shotScore->GetText() + "</s>");
+        tutorialText->Show(Localization::Get("roundNotCounted"), InfoText::Size::CURRENT, nullptr);
     }
-    RunSequence(events, [this] { SetViewActive(false); });
+    RunSequence({t == GameController::GameOverType::REGULAR ? PresentationEvent::GAME_FINISHED : PresentationEvent::TIME_OUT},
+                [this] { SetViewActive(false); });
 }
 
 void IngameUI::StopTimer() { clock->StopClock(); }

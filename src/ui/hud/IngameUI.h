@@ -7,6 +7,7 @@
 // idle finger hint, the too-slow hint and the undo tooltip, and counts the
 // match clock. Its widgets come from the HUD document (hud/Hud.json) on the
 // UiCanvas of its own object. Main thread; times are seconds of game time.
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -153,6 +154,8 @@ private:
     Engine::Ui::OpacityGroup* tutorialFinger = nullptr;
     Engine::Ui::Button* btnUndo = nullptr;
     Engine::Ui::Text* undoPrice = nullptr;
+    Engine::Ui::Image* undoIcon = nullptr;
+    std::array<glm::vec4, 3> undoLook{};  // the document's colours of the undo pill, its icon and price
     std::unique_ptr<InfoTextNew> infoText;
     std::unique_ptr<InfoText> tutorialText;
     std::unique_ptr<PerfectRound> perfectRound;

@@ -10,6 +10,7 @@
 #include "app/automation/UiSurface.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/HeadlessRuntime.h"
+#include "engine/rx/Scheduler.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -75,6 +76,10 @@ TEST_F(ScriptFixture, TapsFindTheTopmostWidgetOfThatNameAndPathsPickAnother) {
     popup->active = false;
     EXPECT_EQ(Play("tap ok"), 0);
     EXPECT_EQ(menuClicks, 2);
+    // A window that may or may not have opened.
+    EXPECT_EQ(Play("tap-if-shown window/ok\ntap-if-shown screen/ok"), 0) << lastError;
+    EXPECT_EQ(popupClicks, 2);
+    EXPECT_EQ(menuClicks, 3);
 }
 
 TEST_F(ScriptFixture, TapAtGoesWhereAFingerWould) {
@@ -133,6 +138,22 @@ TEST_F(ScriptFixture, ExpectTextComparesWhatIsShown) {
     EXPECT_EQ(lastError, "line 1: expect-text label: shows \"Tap to start\", expected \"Logging in\"");
     EXPECT_EQ(Play("\nexpect-text nothing x"), 1);
     EXPECT_EQ(lastError, "line 2: expect-text nothing: no visible widget named nothing");
+}
+
+TEST_F(ScriptFixture, WaitForGoesOnOnceTheWidgetShowsAndStopsTheScriptWhenItDoesNot) {
+    const Engine::Rx::Subscription later =
+        Engine::Rx::MainThread().Timer(0.5f).Subscribe([this](const auto&) { label->SetText("Ready"); });
+    double t0 = rt.GetClock().time;
+    EXPECT_EQ(Play("wait-for 0 label Tap to start\nwait-for 3 label Ready"), 0) << lastError;
+    EXPECT_NEAR(rt.GetClock().time - t0, 0.5, 0.05) << "on as soon as it shows, not after the 3 s";
+
+    t0 = rt.GetClock().time;
+    EXPECT_EQ(Play("wait-for 1 label Logging in\ntap ok"), 1);
+    EXPECT_EQ(lastError, "line 1: wait-for label: no visible label showing \"Logging in\" within 1 s (it shows \"Ready\")");
+    EXPECT_NEAR(rt.GetClock().time - t0, 1.0, 0.05);
+    EXPECT_EQ(popupClicks, 0);
+    EXPECT_EQ(Play("wait-for 0.2 volume\nwait-for 0.2 nothing"), 1);
+    EXPECT_EQ(lastError, "line 2: wait-for nothing: no visible nothing within 0.2 s");
 }
 
 TEST_F(ScriptFixture, ScreenshotsNeedPixelsAndTheirFailureStopsTheScript) {

@@ -18,8 +18,11 @@ TEST(UiScript, ReadsEveryCommandSkippingCommentsAndBlankLines) {
         "screenshot docs/shots/start screen.png\n"
         "expect-text prompt Tap to start\n"
         "expect-text score \"  12.345 \\\"pts\\\"\"\n"
+        "wait-for 20 prompt Tap to start\n"
+        "wait-for 2.5 MessageBox/panel\n"
+        "tap-if-shown LevelUp/ok\n"
         "quit");
-    ASSERT_EQ(steps.size(), 8u);
+    ASSERT_EQ(steps.size(), 11u);
     EXPECT_EQ(steps[0].kind, K::Wait);
     EXPECT_FLOAT_EQ(steps[0].seconds, 1.5f);
     EXPECT_EQ(steps[0].line, 3);
@@ -35,8 +38,16 @@ TEST(UiScript, ReadsEveryCommandSkippingCommentsAndBlankLines) {
     EXPECT_EQ(steps[5].name, "prompt");
     EXPECT_EQ(steps[5].text, "Tap to start");
     EXPECT_EQ(steps[6].text, "  12.345 \"pts\"");
-    EXPECT_EQ(steps[7].kind, K::Quit);
-    EXPECT_EQ(steps[7].line, 10);
+    EXPECT_EQ(steps[7].kind, K::WaitFor);
+    EXPECT_FLOAT_EQ(steps[7].seconds, 20);
+    EXPECT_EQ(steps[7].name, "prompt");
+    EXPECT_EQ(steps[7].text, "Tap to start");
+    EXPECT_EQ(steps[8].name, "MessageBox/panel");
+    EXPECT_EQ(steps[8].text, "");  // any text: only that it shows
+    EXPECT_EQ(steps[9].kind, K::TapIfShown);
+    EXPECT_EQ(steps[9].name, "LevelUp/ok");
+    EXPECT_EQ(steps[10].kind, K::Quit);
+    EXPECT_EQ(steps[10].line, 13);
 }
 
 TEST(UiScript, KeysGoByNameInAnyCaseAndTypedTextKeepsItsSpacesWhenQuoted) {
@@ -73,6 +84,8 @@ TEST(UiScript, ABadLineIsNamedByItsNumberAndFault) {
         {"expect-text prompt \"open", "line 1: expect-text: a quoted text must end with \""},
         {"expect-text p \"a\\qb\"", "line 1: expect-text: unknown escape \\q"},
         {"screenshot", "line 1: screenshot: wants a file name"},
+        {"wait-for prompt", "line 1: wait-for: a time in seconds is not a number: \"prompt\""},
+        {"wait-for 5", "line 1: wait-for: wants a widget name"},
         {"# fine\n\nquit now", "line 3: quit: unexpected \"now\""},
         {"key", "line 1: key: wants a key name"},
         {"key F13", "line 1: key: unknown key \"F13\" (Escape, F2, Return, Backspace, Tab, Left, Right, Up, Down, "

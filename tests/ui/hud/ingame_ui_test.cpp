@@ -231,15 +231,63 @@ TEST_F(HudTest, TheEndBannersAndTheUncountedRound) {
     rt.Step(DT);
     EXPECT_EQ(hud->Banner().Text(), "TIME OUT");
     EXPECT_EQ(audio.fades, 1);
-    ASSERT_TRUE(RunUntil([&] { return hud->Banner().Text() != "TIME OUT"; }, 4.0f));
-    EXPECT_EQ(hud->Banner().Text(), Darts::Localization::Get("roundNotCounted"));
+    // Beside the banner, at once: the round's points struck through and the word why.
+    rt.RunFor(0.5f, DT);
+    EXPECT_EQ(hud->ShotScoreText().GetText(), "<s>+40</s>");
+    EXPECT_TRUE(hud->TutorialText().IsVisible());
+    EXPECT_EQ(hud->TutorialText().Text(), Darts::Localization::Get("roundNotCounted"));
     ASSERT_TRUE(RunUntil([&] { return !hud->IsPresentationRunning(); }, 4.0f));
+    EXPECT_EQ(hud->Banner().Text(), "TIME OUT") << "nothing more in the banner";
     EXPECT_FALSE(hud->IsViewActive()) << "the match screen is done";
+    EXPECT_TRUE(hud->TutorialText().IsVisible()) << "the word stays while the match is in view";
+    hud->CleanUp();
+    EXPECT_FALSE(hud->TutorialText().IsVisible());
 
     gc->GameOver.Set(Darts::GameController::GameOverType::NONE);
     gc->GameOver.Set(Darts::GameController::GameOverType::REGULAR);
     rt.Step(DT);
     EXPECT_EQ(hud->Banner().Text(), "GAME FINISHED");
+    rt.RunFor(0.5f, DT);
+    EXPECT_FALSE(hud->TutorialText().IsVisible()) << "a finished match counts every round";
+}
+
+TEST_F(HudTest, BannerTextsKeepTheirOwnLineBreaksAndStayInsideTheScreen) {
+    auto* label = hud->Banner().Root().FindAs<Engine::Ui::Text>("Label");
+    ASSERT_NE(label, nullptr);
+    for (const char* key : {"GAME ON!", "hint_bonus_attack", "GAME FINISHED", "TIME OUT"}) {
+        const std::string text = Darts::Localization::Get(key);
+        hud->Banner().Show(text, Darts::InfoText::Size::MEDIUM, [] {});
+        rt.RunFor(1.0f, DT);
+        const auto box = label->ScreenRect();
+        EXPECT_GE(box.x, 16.0f) << key;
+        EXPECT_LE(box.x + box.width, 540.0f - 16.0f) << key;
+        const Engine::Ui::TextLayout& layout = label->Layout();
+        EXPECT_EQ(layout.lines, 1 + std::count(text.begin(), text.end(), '\n')) << key << ": a line of its own was broken";
+        EXPECT_TRUE(Engine::Ui::Fits(layout, {box.width, box.height})) << key;
+        EXPECT_GE(label->UsedFontSize(), 40.0f) << key << ": too small to read at arm's length";
+        hud->Banner().Reset();
+    }
+}
+
+TEST_F(HudTest, TheUndoButtonKeepsItsLookWhenAnUndoCanBeBoughtAndGreysWhenNot) {
+    auto& pill = hud->UndoButton();
+    auto* icon = hud->Tree().FindAs<Engine::Ui::Image>("AsyncUI/Undo/Icon");
+    auto* price = hud->Tree().FindAs<Engine::Ui::Text>("AsyncUI/Undo/Price");
+    ASSERT_TRUE(icon && price);
+    gc->SetUndoTerms(0, 20, 1.5f);
+    rt.Step(DT);
+    const glm::vec4 grey = pill.normalColor, greyIcon = icon->color, greyPrice = price->color;
+    gc->TakeUndoSnapshot();
+    gc->SetUndoTerms(2, 20, 1.5f);
+    ASSERT_TRUE(gc->UndoAvailable());
+    rt.Step(DT);
+    // The night pill with its chalk icon and gold price, as the document has them: gold
+    // on a white pill could not be read.
+    EXPECT_LT(pill.color.r, 0.3f);
+    EXPECT_GT(icon->color.r, 0.9f);
+    EXPECT_EQ(grey, pill.normalColor * glm::vec4(0.5f));
+    EXPECT_EQ(greyIcon, icon->color * glm::vec4(0.5f));
+    EXPECT_EQ(greyPrice, price->color * glm::vec4(0.5f));
 }
 
 TEST_F(HudTest, TheUndoTooltipFadesOnlyWithAnUndoToBuy) {

@@ -89,6 +89,7 @@ public:
     explicit PostgresDatabase(std::string url);
 
     bool ClaimMaintenance(Connection& c) override;
+    bool ReadsAreLocal() const override { return false; }
     int SchemaVersion() override;
     std::string Describe() const override;
 

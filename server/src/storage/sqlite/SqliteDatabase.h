@@ -102,6 +102,7 @@ public:
     ~SqliteDatabase() override;
 
     bool ClaimMaintenance(Connection&) override { return true; }
+    bool ReadsAreLocal() const override { return true; }
     int SchemaVersion() override;
     std::string Describe() const override { return "sqlite:" + path; }
     const std::string& Path() const { return path; }
