@@ -6,10 +6,11 @@
 
 namespace Darts {
 
+namespace Ui = Engine::Ui;
+
 namespace {
 
 using Json = nlohmann::json;
-namespace Ui = Engine::Ui;
 
 Ui::PropertyValue ToValue(const Json& v, const std::string& where) {
     if (v.is_boolean()) return v.get<bool>();
