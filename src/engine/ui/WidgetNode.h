@@ -34,6 +34,7 @@ namespace Engine::Ui {
 
 class WidgetNode : public Component {
 public:
+    WidgetNode() { SkipFrames(); }
     // Borrowed from the widget tree; null once the widget is gone.
     Widget* Get() const { return widget_ && !life_.expired() ? widget_ : nullptr; }
     template <class T>
