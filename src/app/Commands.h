@@ -2,7 +2,7 @@
 // The modes of the `darts` program. Each mode lives in its own file and
 // registers itself here with a flag; main picks the one whose flag is given.
 //
-//   static const bool registered = Darts::App::RegisterCommand({
+//   static const bool headlessMatchRegistered = Darts::App::RegisterCommand({
 //       "--headless-match", "Play one match with the bot and print it as JSON lines",
 //       [](Darts::App::CommandOptions& cli) {
 //           auto seed = std::make_shared<std::int64_t>(0);
@@ -10,7 +10,8 @@
 //           return [seed] { return RunHeadlessMatch(*seed); };
 //       }});
 //
-// The command-line parser itself stays in main.cpp: it is a heavy header, and
+// The flag's name is the mode's own: the mode files are compiled together in
+// batches. The command-line parser itself stays in main.cpp: it is a heavy header, and
 // a mode only needs to name its options.
 #include <cstdint>
 #include <functional>

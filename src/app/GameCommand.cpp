@@ -9,9 +9,6 @@
 #include <stdexcept>
 #include <string>
 
-#include <spdlog/sinks/stdout_color_sinks.h>
-#include <spdlog/spdlog.h>
-
 #include "app/Commands.h"
 #include "app/automation/Automation.h"
 #include "app/game/GameAssembly.h"
@@ -38,12 +35,6 @@ struct GameCommandOptions {
     double at = -1;
     std::shared_ptr<Darts::App::AutomationOptions> automation;
 };
-
-bool ParseSize(const std::string& text, int& w, int& h) {
-    char x = 0;
-    return std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') && w >= 64 && h >= 64 &&
-           w <= 8192 && h <= 8192;
-}
 
 std::unique_ptr<Darts::App::ScriptRunner> MakeRunner(const GameCommandOptions& o, int& exitCode,
                                                      Darts::App::ScriptRunner::Hooks hooks = {}) {
@@ -95,7 +86,7 @@ int RunHeadlessGame(const GameCommandOptions& o, int width, int height) {
 
 int RunGame(const GameCommandOptions& o) {
     int width = 0, height = 0;
-    if (!ParseSize(o.size, width, height)) {
+    if (!Darts::App::ParseWindowSize(o.size, width, height)) {
         std::fprintf(stderr, "darts: --size wants WIDTHxHEIGHT between 64 and 8192, got \"%s\"\n", o.size.c_str());
         return 2;
     }
@@ -145,7 +136,7 @@ int RunGame(const GameCommandOptions& o) {
     }
 }
 
-const bool registered = Darts::App::RegisterCommand(
+const bool gameRegistered = Darts::App::RegisterCommand(
     {"--game", "Open the game: title, consent, start screen, sign-in and tournament matches (the default)",
      [](Darts::App::CommandOptions& cli) {
          auto o = std::make_shared<GameCommandOptions>();
@@ -164,8 +155,6 @@ const bool registered = Darts::App::RegisterCommand(
                      return 2;
                  }
              }
-             // Standard output is for --dump-ui and the first-frame mark: the built-in server logs to stderr.
-             spdlog::set_default_logger(spdlog::stderr_color_mt("darts-server"));
              return RunGame(*o);
          };
      },

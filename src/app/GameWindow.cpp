@@ -9,6 +9,12 @@
 
 namespace Darts::App {
 
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    char x = 0;
+    return std::sscanf(text.c_str(), "%d%c%d", &width, &x, &height) == 3 && (x == 'x' || x == 'X') && width >= 64 &&
+           height >= 64 && width <= 8192 && height <= 8192;
+}
+
 std::optional<GameWindow> OpenGameWindow(int width, int height) {
     Engine::WindowOptions wo;
     wo.width = width;

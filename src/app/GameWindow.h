@@ -3,6 +3,7 @@
 // runtime on the SDL platform with that window, the sound card and the GL device.
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "engine/core/Runtime.h"
 #include "engine/render/gl/GlRenderDevice.h"
@@ -17,5 +18,8 @@ struct GameWindow {
 // `width` x `height` in pixels. Without a sound card the game plays on silently (logged);
 // without a window or GL it prints why and gives nothing.
 std::optional<GameWindow> OpenGameWindow(int width, int height);
+
+// "WIDTHxHEIGHT" in pixels, each side 64..8192, as --size gives it; false leaves a bad text unread.
+bool ParseWindowSize(const std::string& text, int& width, int& height);
 
 }  // namespace Darts::App

@@ -27,7 +27,7 @@ int RunHeadlessDemo(float seconds) {
     return 0;
 }
 
-const bool registered = Darts::App::RegisterCommand(
+const bool headlessDemoRegistered = Darts::App::RegisterCommand(
     {"--headless-demo", "Run the game loop headless for a few seconds and report",
      [](Darts::App::CommandOptions& cli) {
          auto seconds = std::make_shared<float>(3.0f);

@@ -137,7 +137,7 @@ int RunDuel(const DuelOptions& o) {
     return 1;
 }
 
-const bool registered = Darts::App::RegisterCommand(
+const bool headlessDuelRegistered = Darts::App::RegisterCommand(
     {"--headless-duel", "Play one side of a real-time duel with the bot and print its messages as JSON lines",
      [](Darts::App::CommandOptions& cli) {
          auto o = std::make_shared<DuelOptions>();

@@ -31,7 +31,7 @@ int Run(std::int64_t seed, float accuracy) {
     }
 }
 
-const bool registered = Darts::App::RegisterCommand(
+const bool headlessMatchRegistered = Darts::App::RegisterCommand(
     {"--headless-match", "Play one match with the bot and print it as JSON lines",
      [](Darts::App::CommandOptions& cli) {
          auto seed = std::make_shared<std::int64_t>(0);

@@ -10,7 +10,7 @@
 
 namespace {
 
-const bool registered = Darts::App::RegisterCommand(
+const bool headlessTournamentRegistered = Darts::App::RegisterCommand(
     {"--headless-tournament", "Sign in and play tournament matches with the bot, printed as JSON lines",
      [](Darts::App::CommandOptions& cli) {
          auto o = std::make_shared<Darts::HeadlessTournamentOptions>();

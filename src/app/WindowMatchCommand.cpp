@@ -58,12 +58,6 @@ struct MatchWindowOptions {
     std::shared_ptr<Darts::App::AutomationOptions> automation;
 };
 
-bool ParseSize(const std::string& text, int& w, int& h) {
-    char x = 0;
-    return std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') && w >= 64 && h >= 64 &&
-           w <= 8192 && h <= 8192;
-}
-
 // The match scene with its looks, its HUD and its services, the same with or without a window.
 struct PlayableMatch {
     Darts::PendingMatchServices services;
@@ -163,7 +157,7 @@ int RunHeadlessMatchScript(const MatchWindowOptions& o, int width, int height) {
 
 int RunWindowMatch(const MatchWindowOptions& o) {
     int width = 0, height = 0;
-    if (!ParseSize(o.size, width, height)) {
+    if (!Darts::App::ParseWindowSize(o.size, width, height)) {
         std::fprintf(stderr, "darts: --size wants WIDTHxHEIGHT between 64 and 8192, got \"%s\"\n", o.size.c_str());
         return 2;
     }
@@ -200,7 +194,7 @@ int RunWindowMatch(const MatchWindowOptions& o) {
     return runner->ExitCode() != 0 ? Darts::App::Report(*runner) : loop;
 }
 
-const bool registered = Darts::App::RegisterCommand(
+const bool windowMatchRegistered = Darts::App::RegisterCommand(
     {"--match", "Open the game window and play one Bonus Attack match (the default)",
      [](Darts::App::CommandOptions& cli) {
          auto o = std::make_shared<MatchWindowOptions>();

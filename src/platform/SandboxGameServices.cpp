@@ -19,17 +19,17 @@ constexpr const char* ACCOUNTS_KEY = "sandbox.gs.accounts";
 constexpr const char* ACHIEVEMENTS_KEY = "sandbox.gs.achievements";
 constexpr const char* LEADERBOARD_KEY = "sandbox.gs.leaderboard";
 
-Engine::KeyValueStore& Store() { return Engine::Runtime::Current().Store(); }
+Engine::KeyValueStore& PlayerDataStore() { return Engine::Runtime::Current().Store(); }
 
-Json ReadJson(const char* key, Json fallback) {
-    auto parsed = Json::parse(Store().GetString(key, ""), nullptr, false);
+Json ReadPlayerData(const char* key, Json fallback) {
+    auto parsed = Json::parse(PlayerDataStore().GetString(key, ""), nullptr, false);
     return parsed.is_discarded() || parsed.type() != fallback.type() ? fallback : parsed;
 }
 
-void WriteJson(const char* key, const Json& value) {
-    Store().SetString(key, value.dump());
+void WritePlayerData(const char* key, const Json& value) {
+    PlayerDataStore().SetString(key, value.dump());
     try {
-        Store().Save();
+        PlayerDataStore().Save();
     } catch (const Engine::StorageError& e) {
         Engine::Log::Error(std::string("SANDBOX GAME SERVICES CANNOT SAVE: ") + e.what());
     }
@@ -80,7 +80,7 @@ void SandboxGameServices::SignIn(SignInMode mode, std::function<void(SignInStatu
         Later([callback] { callback(SignInStatus::InternalError); });
         return;
     }
-    auto remembered = AccountFrom(ReadJson(ACCOUNT_KEY, Json::object()));
+    auto remembered = AccountFrom(ReadPlayerData(ACCOUNT_KEY, Json::object()));
     if (remembered) {
         signingIn = true;
         Later([this, remembered, callback] { Finish(remembered, callback); });
@@ -91,7 +91,7 @@ void SandboxGameServices::SignIn(SignInMode mode, std::function<void(SignInStatu
         return;
     }
     std::vector<SandboxAccount> known;
-    for (const auto& j : ReadJson(ACCOUNTS_KEY, Json::array()))
+    for (const auto& j : ReadPlayerData(ACCOUNTS_KEY, Json::array()))
         if (auto a = AccountFrom(j)) known.push_back(*a);
     signingIn = true;
     Engine::Log::Info("SANDBOX GAME SERVICES: ACCOUNT CHOOSER");
@@ -112,11 +112,11 @@ void SandboxGameServices::Finish(std::optional<SandboxAccount> account, std::fun
     signingIn = false;
     authenticated = true;
     const Json entry{{"id", account->id}, {"name", account->name}};
-    WriteJson(ACCOUNT_KEY, entry);
-    Json all = ReadJson(ACCOUNTS_KEY, Json::array());
+    WritePlayerData(ACCOUNT_KEY, entry);
+    Json all = ReadPlayerData(ACCOUNTS_KEY, Json::array());
     if (std::none_of(all.begin(), all.end(), [&](const Json& j) { return j.value("id", "") == account->id; })) {
         all.push_back(entry);
-        WriteJson(ACCOUNTS_KEY, all);
+        WritePlayerData(ACCOUNTS_KEY, all);
     }
     authCode.reset();
     if (config.requestServerAuthCode) {
@@ -133,8 +133,8 @@ void SandboxGameServices::Finish(std::optional<SandboxAccount> account, std::fun
 void SandboxGameServices::SignOut() {
     authenticated = false;
     authCode.reset();
-    Store().DeleteKey(ACCOUNT_KEY);
-    WriteJson(ACCOUNTS_KEY, ReadJson(ACCOUNTS_KEY, Json::array()));  // saves the deletion too
+    PlayerDataStore().DeleteKey(ACCOUNT_KEY);
+    WritePlayerData(ACCOUNTS_KEY, ReadPlayerData(ACCOUNTS_KEY, Json::array()));  // saves the deletion too
     Engine::Log::Info("SANDBOX GAME SERVICES: SIGNED OUT");
 }
 
@@ -153,12 +153,12 @@ void SandboxGameServices::UpdateAchievement(const std::string& id, const std::fu
         if (callback) Later([callback] { callback(false); });
         return;
     }
-    Json all = ReadJson(ACHIEVEMENTS_KEY, Json::object());
+    Json all = ReadPlayerData(ACHIEVEMENTS_KEY, Json::object());
     const Json& old = all.contains(id) ? all[id] : Json::object();
     AchievementState s{id, old.value("unlocked", false), old.value("steps", 0), old.value("percent", 0.0)};
     change(s);
     all[id] = Json{{"unlocked", s.unlocked}, {"steps", s.currentSteps}, {"percent", s.percent}};
-    WriteJson(ACHIEVEMENTS_KEY, all);
+    WritePlayerData(ACHIEVEMENTS_KEY, all);
     Engine::Log::Info("SANDBOX ACHIEVEMENT " + id + (s.unlocked ? " UNLOCKED" : " PROGRESS"));
     if (callback) Later([callback] { callback(true); });
 }
@@ -188,7 +188,7 @@ void SandboxGameServices::ReportProgress(const std::string& id, double percent, 
 
 void SandboxGameServices::LoadAchievements(std::function<void(std::vector<AchievementState>)> callback) {
     std::vector<AchievementState> list;
-    const Json all = ReadJson(ACHIEVEMENTS_KEY, Json::object());
+    const Json all = ReadPlayerData(ACHIEVEMENTS_KEY, Json::object());
     for (const auto& [id, j] : all.items())
         list.push_back({id, j.value("unlocked", false), j.value("steps", 0), j.value("percent", 0.0)});
     Later([callback, list = std::move(list)] { callback(list); });
@@ -206,15 +206,15 @@ void SandboxGameServices::ReportLeaderboardScore(const std::string& board, long 
         if (callback) Later([callback] { callback(false); });
         return;
     }
-    Json all = ReadJson(LEADERBOARD_KEY, Json::object());
+    Json all = ReadPlayerData(LEADERBOARD_KEY, Json::object());
     if (!all.contains(board) || all[board].get<long long>() < score) all[board] = score;  // the best one counts
-    WriteJson(LEADERBOARD_KEY, all);
+    WritePlayerData(LEADERBOARD_KEY, all);
     if (callback) Later([callback] { callback(true); });
 }
 
 void SandboxGameServices::ShowLeaderboard() {
     std::vector<std::pair<std::string, long long>> best;
-    const Json all = ReadJson(LEADERBOARD_KEY, Json::object());
+    const Json all = ReadPlayerData(LEADERBOARD_KEY, Json::object());
     for (const auto& [board, score] : all.items())
         if (score.is_number_integer()) best.emplace_back(board, score.get<long long>());
     Engine::Log::Info("SANDBOX LEADERBOARD WINDOW: " + std::to_string(best.size()));

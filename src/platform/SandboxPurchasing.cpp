@@ -17,18 +17,18 @@ using Json = nlohmann::json;
 constexpr const char* PENDING_KEY = "sandbox.store.pending";
 constexpr const char* OWNED_KEY = "sandbox.store.owned";
 
-Engine::KeyValueStore& Store() { return Engine::Runtime::Current().Store(); }
+Engine::KeyValueStore& PurchaseStore() { return Engine::Runtime::Current().Store(); }
 
-Json ReadJson(const char* key, Json fallback) {
-    auto parsed = Json::parse(Store().GetString(key, ""), nullptr, false);
+Json ReadPurchases(const char* key, Json fallback) {
+    auto parsed = Json::parse(PurchaseStore().GetString(key, ""), nullptr, false);
     return parsed.is_discarded() || parsed.type() != fallback.type() ? fallback : parsed;
 }
 
-void WriteJson(const char* key, const Json& value) {
-    Store().SetString(key, value.dump());
+void WritePurchases(const char* key, const Json& value) {
+    PurchaseStore().SetString(key, value.dump());
     // A receipt that is not on disk could be lost with a crash before the backend credits it.
     try {
-        Store().Save();
+        PurchaseStore().Save();
     } catch (const Engine::StorageError& e) {
         Engine::Log::Error(std::string("SANDBOX STORE CANNOT SAVE: ") + e.what());
     }
@@ -78,7 +78,7 @@ ProductMetadata SandboxPurchasing::PriceOf(const std::string& id) {
 void SandboxPurchasing::Initialize(IStoreListener& l, const std::vector<ProductDefinition>& definitions) {
     listener = &l;
     products.clear();
-    const Json owned = ReadJson(OWNED_KEY, Json::object());
+    const Json owned = ReadPurchases(OWNED_KEY, Json::object());
     for (const auto& d : definitions) {
         Product p;
         p.definition = d;
@@ -88,7 +88,7 @@ void SandboxPurchasing::Initialize(IStoreListener& l, const std::vector<ProductD
         products[d.id] = std::move(p);
     }
     pending.clear();
-    for (const auto& j : ReadJson(PENDING_KEY, Json::array())) {
+    for (const auto& j : ReadPurchases(PENDING_KEY, Json::array())) {
         const std::string id = j.value("product_id", "");
         auto it = products.find(id);
         if (it == products.end() || !j.contains("receipt") || !j["receipt"].is_string()) {
@@ -181,9 +181,9 @@ void SandboxPurchasing::ConfirmPendingPurchase(const std::string& id) {
     auto it = products.find(id);
     if (it != products.end()) {
         if (it->second.definition.type == ProductType::NonConsumable && it->second.receipt) {
-            Json owned = ReadJson(OWNED_KEY, Json::object());
+            Json owned = ReadPurchases(OWNED_KEY, Json::object());
             owned[id] = *it->second.receipt;
-            WriteJson(OWNED_KEY, owned);
+            WritePurchases(OWNED_KEY, owned);
         } else {
             it->second.receipt.reset();  // a consumed pack can be bought again
         }
@@ -194,7 +194,7 @@ void SandboxPurchasing::ConfirmPendingPurchase(const std::string& id) {
 
 void SandboxPurchasing::SavePending() {
     Json list = Json::array();
-    const Json old = ReadJson(PENDING_KEY, Json::array());
+    const Json old = ReadPurchases(PENDING_KEY, Json::array());
     for (const auto& id : pending) {
         auto it = products.find(id);
         if (it != products.end() && it->second.receipt) {
@@ -209,7 +209,7 @@ void SandboxPurchasing::SavePending() {
                 break;
             }
     }
-    WriteJson(PENDING_KEY, list);
+    WritePurchases(PENDING_KEY, list);
 }
 
 }  // namespace Darts

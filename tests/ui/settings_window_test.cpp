@@ -7,6 +7,7 @@
 #include "engine/ui/Toggle.h"
 #include "ui/LegalLinks.h"
 #include "ui/SettingsWindow.h"
+#include "ui/RecordingOpener.h"
 #include "ui/UIFixture.h"
 
 using Darts::LegalLinks;
@@ -14,15 +15,6 @@ using Darts::Settings;
 using Darts::SettingsWindow;
 
 namespace {
-
-class RecordingOpener : public Darts::IUrlOpener {
-public:
-    std::vector<std::string> opened;
-    bool OpenUrl(const std::string& url) override {
-        opened.push_back(url);
-        return true;
-    }
-};
 
 class SettingsWindowTest : public UIFixture {
 protected:

@@ -4,6 +4,7 @@
 #include "engine/ui/Toggle.h"
 #include "ui/GDPRWindow.h"
 #include "ui/InstructionsWindow.h"
+#include "ui/RecordingOpener.h"
 #include "ui/UIFixture.h"
 
 using Darts::GDPRWindow;
@@ -11,15 +12,6 @@ using Darts::InstructionsWindow;
 using Darts::LegalLinks;
 
 namespace {
-
-class RecordingOpener : public Darts::IUrlOpener {
-public:
-    std::vector<std::string> opened;
-    bool OpenUrl(const std::string& url) override {
-        opened.push_back(url);
-        return true;
-    }
-};
 
 class ConsentWindow : public UIFixture {
 protected:

@@ -15,9 +15,9 @@ namespace {
 
 std::vector<std::string> g_calls;
 
-class Probe : public Engine::Cloneable<Probe> {
+class LifecycleProbe : public Engine::Cloneable<LifecycleProbe> {
 public:
-    explicit Probe(std::string tag = "p") : tag(std::move(tag)) {}
+    explicit LifecycleProbe(std::string tag = "p") : tag(std::move(tag)) {}
     std::string tag;
     int updates = 0;
 
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(LifecycleTest, OrderFromCreationToDestruction) {
     GameObject& o = rt.GetScene().CreateObject("o");
-    Probe& p = o.AddComponent<Probe>();
+    LifecycleProbe& p = o.AddComponent<LifecycleProbe>();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
     rt.Step();
     rt.Step();
@@ -95,7 +95,7 @@ TEST_F(LifecycleTest, InactiveObjectWakesWhenFirstActivated) {
     GameObject& parent = rt.GetScene().CreateObject("parent");
     parent.SetActive(false);
     GameObject& child = rt.GetScene().CreateObject("child", &parent.transform());
-    child.AddComponent<Probe>("c");
+    child.AddComponent<LifecycleProbe>("c");
     EXPECT_TRUE(g_calls.empty());
     parent.SetActive(true);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
@@ -104,7 +104,7 @@ TEST_F(LifecycleTest, InactiveObjectWakesWhenFirstActivated) {
 TEST_F(LifecycleTest, DisabledComponentWakesButIsNotEnabled) {
     GameObject& o = rt.GetScene().CreateObject("o");
     o.SetActive(false);
-    Probe& p = o.AddComponent<Probe>();
+    LifecycleProbe& p = o.AddComponent<LifecycleProbe>();
     p.SetEnabled(false);
     o.SetActive(true);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake"}));
@@ -119,8 +119,8 @@ TEST_F(LifecycleTest, DisabledComponentWakesButIsNotEnabled) {
 TEST_F(LifecycleTest, DestroyDuringUpdateLeavesNothingDangling) {
     GameObject& victim = rt.GetScene().CreateObject("victim");
     GameObject& child = rt.GetScene().CreateObject("child", &victim.transform());
-    child.AddComponent<Probe>("child");
-    Engine::Ref<Probe> ref = &victim.AddComponent<Probe>("victim");
+    child.AddComponent<LifecycleProbe>("child");
+    Engine::Ref<LifecycleProbe> ref = &victim.AddComponent<LifecycleProbe>("victim");
     rt.GetScene().CreateObject("killer").AddComponent<Destroyer>().victim = &victim;
     rt.Step();
     EXPECT_FALSE(ref) << "the reference turns empty once the object is gone";
@@ -135,7 +135,7 @@ TEST_F(LifecycleTest, DestroyDuringUpdateLeavesNothingDangling) {
 
 TEST_F(LifecycleTest, DestroyingTheOwnerCancelsItsSubscriptions) {
     GameObject& o = rt.GetScene().CreateObject("o");
-    Probe& p = o.AddComponent<Probe>();
+    LifecycleProbe& p = o.AddComponent<LifecycleProbe>();
     int ticks = 0;
     Engine::AddTo(rt.GetScheduler().EveryUpdate().Subscribe([&](std::uint64_t) { ++ticks; }), p);
     rt.Step();
@@ -152,15 +152,15 @@ TEST_F(LifecycleTest, InstantiateClonesTreeAndCloneableComponents) {
     original.transform().SetLocalPosition({1, 2, 3});
     GameObject& grip = rt.GetScene().CreateObject("grabber", &original.transform());
     grip.SetActive(false);
-    original.AddComponent<Probe>("tpl");
+    original.AddComponent<LifecycleProbe>("tpl");
     g_calls.clear();
     GameObject& copy = rt.GetScene().Instantiate(original);
     EXPECT_EQ(copy.Name(), "dart");
     EXPECT_EQ(copy.transform().LocalPosition(), glm::vec3(1, 2, 3));
     ASSERT_NE(copy.FindChild("grabber"), nullptr);
     EXPECT_FALSE(copy.FindChild("grabber")->ActiveSelf());
-    ASSERT_NE(copy.GetComponent<Probe>(), nullptr);
-    EXPECT_NE(copy.GetComponent<Probe>(), original.GetComponent<Probe>());
+    ASSERT_NE(copy.GetComponent<LifecycleProbe>(), nullptr);
+    EXPECT_NE(copy.GetComponent<LifecycleProbe>(), original.GetComponent<LifecycleProbe>());
     EXPECT_EQ(g_calls, (std::vector<std::string>{"tpl.Awake", "tpl.OnEnable"}));
 }
 

@@ -28,7 +28,7 @@ TEST(WidgetProperties, SetByNameWithTheRightKindOnly) {
     auto& t = static_cast<Toggle&>(*w);
     struct Case {
         const char* name;
-        PropertyValue value;
+        Engine::Ui::PropertyValue value;
         bool ok;
     };
     const Case cases[] = {
@@ -60,7 +60,7 @@ TEST(WidgetProperties, SetByNameWithTheRightKindOnly) {
 }
 
 TEST(ParticleEmitter, SparksFlyFallAndDie) {
-    ParticleEmitter e;
+    Engine::Ui::ParticleEmitter e;
     e.Seed(1);
     e.lifetime = 0.5f;
     e.Burst(20);

@@ -1,0 +1,1 @@
+// Compiles the precompiled header that the game's layers share; nothing else lives here.
