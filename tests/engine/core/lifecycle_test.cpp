@@ -42,9 +42,9 @@ protected:
 };
 
 // A binding with nothing to do per frame.
-class Quiet : public Engine::Cloneable<Quiet, Probe> {
+class FramelessProbe : public Engine::Cloneable<FramelessProbe, LifecycleProbe> {
 public:
-    Quiet() : Cloneable("q") { SkipFrames(); }
+    FramelessProbe() : Cloneable("q") { SkipFrames(); }
 };
 
 class LifecycleTest : public ::testing::Test {
@@ -77,12 +77,12 @@ TEST_F(LifecycleTest, OrderFromCreationToDestruction) {
 
 TEST_F(LifecycleTest, AComponentThatSkipsFramesGetsEverythingButTheFrames) {
     GameObject& o = rt.GetScene().CreateObject("o");
-    o.AddComponent<Quiet>();
+    o.AddComponent<FramelessProbe>();
     GameObject& copy = rt.GetScene().Instantiate(o);
     rt.Step();
     rt.Step();
-    EXPECT_EQ(o.GetComponent<Quiet>()->updates, 0);
-    EXPECT_EQ(copy.GetComponent<Quiet>()->updates, 0) << "a copy skips the frames as well";
+    EXPECT_EQ(o.GetComponent<FramelessProbe>()->updates, 0);
+    EXPECT_EQ(copy.GetComponent<FramelessProbe>()->updates, 0) << "a copy skips the frames as well";
     o.SetActive(false);
     rt.GetScene().Destroy(copy);
     rt.Step();
