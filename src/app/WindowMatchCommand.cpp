@@ -41,8 +41,8 @@
 #include "services/PendingAudioAndAds.h"
 #include "ui/RedBackground.h"
 #include "ui/UIHelpers.h"
+#include "ui/WidgetLookup.h"
 #include "ui/hud/HudAudio.h"
-#include "ui/hud/HudDocument.h"
 #include "ui/hud/IngameUI.h"
 #include "ui/tuning/ThrowParametersKey.h"
 
@@ -83,7 +83,7 @@ struct PlayableMatch {
         } catch (const Engine::SceneDocumentError& e) {
             std::fprintf(stderr, "darts: cannot build the match scene: %s\n", e.what());
             return false;
-        } catch (const Darts::HudDocumentError& e) {
+        } catch (const Darts::MissingWidgetError& e) {
             std::fprintf(stderr, "darts: cannot build the match HUD: %s\n", e.what());
             return false;
         }

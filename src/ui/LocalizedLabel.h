@@ -9,6 +9,7 @@ namespace Darts {
 
 class LocalizedLabel : public Engine::Cloneable<LocalizedLabel> {
 public:
+    LocalizedLabel() { SkipFrames(); }
     bool IsLocalized() const { return localized; }
 
 protected:

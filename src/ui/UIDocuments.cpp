@@ -7,7 +7,9 @@
 #include "engine/core/ComponentFactory.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneDocument.h"
+#include "engine/core/Templates.h"
 #include "engine/ui/Property.h"
+#include "engine/ui/UiCanvas.h"
 #include "engine/ui/WidgetNode.h"
 #include "ui/BottomUIOverlay.h"
 #include "ui/Blende.h"
@@ -115,6 +117,28 @@ Engine::GameObject& BuildUIRoot(Engine::Runtime& runtime, const std::string& fol
     std::vector<Engine::GameObject*> built = root.Build(runtime.GetScene(), *factory, &runtime.Templates());
     if (built.empty()) throw Engine::SceneDocumentError(rootDocument + ": no nodes");
     return *built.front();
+}
+
+Engine::GameObject& InstantiateUITemplate(Engine::Runtime& runtime, const std::string& document, const std::string& name,
+                                          Engine::Transform& parent) {
+    if (!runtime.Templates().Has(name)) {
+        auto factory = std::make_shared<Engine::ComponentFactory>();
+        RegisterUIComponents(*factory);
+        Engine::SceneDocument::Load(runtime.GetResources(), document).RegisterTemplates(runtime.Templates(), factory);
+        if (!runtime.Templates().Has(name)) throw Engine::SceneDocumentError(document + ": no template \"" + name + "\"");
+    }
+    Engine::GameObject* object = runtime.Templates().Instantiate(name, runtime.GetScene(), &parent);
+    if (!object) throw Engine::SceneDocumentError(document + ": template \"" + name + "\" built nothing");
+    return *object;
+}
+
+Engine::Ui::Widget& MoveIntoSafeArea(Engine::Ui::UiCanvas& canvas, Engine::GameObject& object) {
+    Engine::Ui::Widget* widget = Engine::Ui::WidgetNode::Of(object);
+    std::unique_ptr<Engine::Ui::Widget> owned = widget ? canvas.GetCanvas().Root().RemoveChild(*widget) : nullptr;
+    if (!owned) throw Engine::SceneDocumentError("\"" + object.Name() + "\": no widget at the root of its canvas");
+    Engine::Ui::Widget& moved = canvas.GetCanvas().SafeArea().AddChild(std::move(owned));
+    moved.Stretch();
+    return moved;
 }
 
 }  // namespace Darts

@@ -10,6 +10,11 @@ namespace Engine {
 class ComponentFactory;
 class GameObject;
 class Runtime;
+class Transform;
+namespace Ui {
+class UiCanvas;
+class Widget;
+}  // namespace Ui
 }  // namespace Engine
 
 namespace Darts {
@@ -23,5 +28,19 @@ void RegisterUIComponents(Engine::ComponentFactory& factory);
 // Engine::SceneDocumentError naming the file and node when a document is broken.
 Engine::GameObject& BuildUIRoot(Engine::Runtime& runtime, const std::string& folder = "ui",
                                 const std::string& rootDocument = "ui/UIRoot.json");
+
+// Builds template `name` under `parent` (borrowed for the call), first
+// registering the templates of `document` ("ui/Hud.json") with the runtime
+// when it does not know `name` yet (a match built without the UI root).
+// Returns the new object, owned by the runtime's scene. Throws
+// Engine::SceneDocumentError when the document is broken or lacks the template.
+Engine::GameObject& InstantiateUITemplate(Engine::Runtime& runtime, const std::string& document, const std::string& name,
+                                          Engine::Transform& parent);
+
+// The widget of `object`, a node just built under the object of `canvas`,
+// moved from the canvas root into its safe area (where the HUD and the panels
+// stay clear of notches) and stretched over it. Borrowed from the canvas's
+// tree; throws Engine::SceneDocumentError when `object` has no widget there.
+Engine::Ui::Widget& MoveIntoSafeArea(Engine::Ui::UiCanvas& canvas, Engine::GameObject& object);
 
 }  // namespace Darts

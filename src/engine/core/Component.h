@@ -20,7 +20,7 @@ class Component {
 public:
     Component() = default;
     // A copy (for cloning) belongs to no object yet and has no subscriptions.
-    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component(const Component& other) : enabled_(other.enabled_), framed_(other.framed_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
@@ -49,6 +49,12 @@ protected:
     virtual void FixedUpdate() {}
     virtual void OnDestroy() {}
 
+    // For a component with no Start, Update, LateUpdate or FixedUpdate (a
+    // widget's binding, of which a screen has dozens), called in its
+    // constructor: the frame passes never visit it, so it costs nothing per
+    // frame. The other calls still come.
+    void SkipFrames() { framed_ = false; }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -60,6 +66,7 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroyed_ = false;
     bool tornDown_ = false;  // OnDestroy has run; the scene drops it from its lists
+    bool framed_ = true;     // visited by the frame passes
     Rx::CompositeSubscription subscriptions_;
 };
 

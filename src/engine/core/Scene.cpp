@@ -62,7 +62,10 @@ GameObject& Scene::Instantiate(const GameObject& original, Transform* parent) {
     return copy;
 }
 
-void Scene::Register(Component* component) { components_.push_back(component); }
+void Scene::Register(Component* component) {
+    // The list serves only the frame passes.
+    if (component->framed_) components_.push_back(component);
+}
 
 void Scene::Destroy(GameObject& object) {
     if (object.destroyed_) return;

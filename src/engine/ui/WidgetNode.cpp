@@ -18,14 +18,18 @@ void WidgetNode::Bind(Widget& widget) {
 
 void WidgetNode::OnEnable() {
     if (Widget* w = Get()) {
-        w->active = true;
+        w->active = shownWhenEnabled_;
         // An object made from a template is renamed after its widget was made.
         w->SetName(gameObject().Name());
     }
 }
 
 void WidgetNode::OnDisable() {
-    if (Widget* w = Get()) w->active = false;
+    if (Widget* w = Get()) {
+        // A part its screen hid (a lamp that is off) stays hidden when the screen comes back.
+        shownWhenEnabled_ = w->active;
+        w->active = false;
+    }
 }
 
 void WidgetNode::OnDestroy() {

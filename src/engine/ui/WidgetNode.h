@@ -1,9 +1,11 @@
 #pragma once
 // Ties one widget of a UI tree to an object of the scene, so screens are
 // scene objects with behaviours (components) like everything else, while the
-// widgets keep doing the layout, drawing and touches. The widget is shown
-// exactly while its object is active in the hierarchy; destroying the object
-// removes the widget (and its subtree) from the tree.
+// widgets keep doing the layout, drawing and touches. The widget is hidden
+// while its object is inactive in the hierarchy; when the object comes back
+// the widget shows again unless its screen had hidden it by hand (its own
+// `active` is kept across). Destroying the object removes the widget (and its
+// subtree) from the tree.
 //
 // In a scene document a node carries its widget beside its components:
 //
@@ -32,6 +34,7 @@ namespace Engine::Ui {
 
 class WidgetNode : public Component {
 public:
+    WidgetNode() { SkipFrames(); }
     // Borrowed from the widget tree; null once the widget is gone.
     Widget* Get() const { return widget_ && !life_.expired() ? widget_ : nullptr; }
     template <class T>
@@ -59,6 +62,7 @@ protected:
 private:
     Widget* widget_ = nullptr;
     std::weak_ptr<const void> life_;
+    bool shownWhenEnabled_ = true;
 };
 
 // Makes the widget of a new object: the widget of type `type` under the

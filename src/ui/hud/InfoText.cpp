@@ -6,7 +6,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/ui/Image.h"
 #include "support/Tween.h"
-#include "ui/hud/HudDocument.h"
+#include "ui/WidgetLookup.h"
 
 namespace Darts {
 

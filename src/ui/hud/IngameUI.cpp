@@ -13,7 +13,8 @@
 #include "services/Localization.h"
 #include "support/Tween.h"
 #include "ui/UIHelpers.h"
-#include "ui/hud/HudDocument.h"
+#include "ui/UIDocuments.h"
+#include "ui/WidgetLookup.h"
 
 namespace Darts {
 
@@ -36,9 +37,7 @@ std::string Grouped(int v) { return UIHelpers::ToCultureString(static_cast<std::
 void IngameUI::Awake() {
     canvas = gameObject().GetComponent<Ui::UiCanvas>();
     if (!canvas) canvas = &gameObject().AddComponent<Ui::UiCanvas>();
-    auto built = LoadWidgetTree(Engine::Runtime::Current().GetResources(), DOCUMENT);
-    tree = &canvas->GetCanvas().SafeArea().AddChild(std::move(built));
-    tree->Stretch();
+    tree = &MoveIntoSafeArea(*canvas, InstantiateUITemplate(Engine::Runtime::Current(), DOCUMENT, TEMPLATE, transform()));
     asyncUI = &Require(*tree, "AsyncUI");
     totalScore = &Require<Ui::Text>(*tree, "AsyncUI/TotalScore");
     shotScore = &Require<Ui::Text>(*tree, "AsyncUI/ShotScore");
@@ -68,10 +67,6 @@ void IngameUI::Awake() {
     undoHint->alpha = 0;
     tutorialFinger->alpha = 0;
     roundTimer->SetText(ClockDisplay(ROUND_TIME));
-    Require<Ui::Text>(*tree, "AsyncUI/TotalLabel").SetText(Upper(Localization::Get("score")));
-    Require<Ui::Text>(*tree, "AsyncUI/RoundLabel").SetText(Upper(Localization::Get("round")));
-    Require<Ui::Text>(*tree, "SwipeFaster/Label").SetText(Localization::Get("swipeFaster"));
-    Require<Ui::Text>(*tree, "AsyncUI/UndoHint/Label").SetText(Localization::Get("undoHint"));
 }
 
 void IngameUI::Start() {

@@ -60,7 +60,8 @@ class IngameUI : public Engine::Component, public IMatchUI, public IIngamePresen
 public:
     using PresentationEvent = Darts::PresentationEvent;
     static constexpr int ROUND_TIME = MatchClock::ROUND_TIME;
-    static constexpr const char* DOCUMENT = "hud/Hud.json";
+    static constexpr const char* DOCUMENT = "ui/Hud.json";
+    static constexpr const char* TEMPLATE = "Hud";
     static constexpr float BANNER_DELAY = 0.5f;
     static constexpr float TOO_SLOW_BLINK = 0.15f;  // seconds per change, ten changes
     static constexpr float TOOLTIP_FADE = 0.5f;

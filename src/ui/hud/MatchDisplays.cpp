@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/hud/HudDocument.h"
+#include "ui/WidgetLookup.h"
 
 namespace Darts {
 
@@ -14,7 +14,7 @@ ShotsDisplay::ShotsDisplay(Engine::Ui::Widget& root) {
         Require(*dart, "Off");
         darts.push_back(dart);
     }
-    if (darts.empty()) throw HudDocumentError("HUD: missing \"Dart0\" below \"" + root.Name() + "\"");
+    if (darts.empty()) throw MissingWidgetError("missing \"Dart0\" below \"" + root.Name() + "\"");
     greenScoreLamp = root.Find("GreenScoreLamp");
     redScoreLamp = root.Find("RedScoreLamp");
 }
@@ -60,7 +60,7 @@ RoundProgress::RoundProgress(Engine::Ui::Widget& root) {
         if (!lamp) break;
         lamps.emplace_back(*lamp);
     }
-    if (lamps.empty()) throw HudDocumentError("HUD: missing \"Lamp0\" below \"" + root.Name() + "\"");
+    if (lamps.empty()) throw MissingWidgetError("missing \"Lamp0\" below \"" + root.Name() + "\"");
 }
 
 }  // namespace Darts

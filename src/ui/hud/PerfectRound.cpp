@@ -6,7 +6,7 @@
 #include "engine/rx/Scheduler.h"
 #include "engine/time/Clock.h"
 #include "support/Tween.h"
-#include "ui/hud/HudDocument.h"
+#include "ui/WidgetLookup.h"
 
 namespace Darts {
 

@@ -13,7 +13,8 @@
 #include "game/Settings.h"
 #include "game/ThrowParameterTable.h"
 #include "services/Localization.h"
-#include "ui/hud/HudDocument.h"
+#include "ui/UIDocuments.h"
+#include "ui/WidgetLookup.h"
 
 namespace Darts {
 
@@ -84,11 +85,7 @@ void ThrowParameters::Awake() {
     canvas = gameObject().GetComponent<Ui::UiCanvas>();
     if (!canvas) canvas = &gameObject().AddComponent<Ui::UiCanvas>();
     canvas->sortingOrder = SORTING_ORDER;
-    auto built = LoadWidgetTree(Engine::Runtime::Current().GetResources(), DOCUMENT);
-    tree = &canvas->GetCanvas().SafeArea().AddChild(std::move(built));
-    tree->Stretch();
-    Require<Ui::Text>(*tree, "panel/title").SetText(Localization::Get("throwTuning"));
-    Require<Ui::Text>(*tree, "panel/hint").SetText(Localization::Get("throwTuningHint"));
+    tree = &MoveIntoSafeArea(*canvas, InstantiateUITemplate(Engine::Runtime::Current(), DOCUMENT, TEMPLATE, transform()));
     status = &Require<Ui::Text>(*tree, "panel/status");
     status->SetText(Localization::Get("throwTuningEdit"));
     status->color = STATUS_NORMAL;
@@ -96,10 +93,10 @@ void ThrowParameters::Awake() {
     for (const ThrowParameter& p : ThrowParameterList()) {
         // The rows may sit in any layout below "rows": each is found by its parameter's name.
         const Ui::Widget* cell = FindBelow(table, p.name);
-        if (!cell) throw HudDocumentError(std::string(DOCUMENT) + ": no row \"" + p.name + "\" below \"panel/rows\"");
+        if (!cell) throw MissingWidgetError(std::string(DOCUMENT) + ": no row \"" + p.name + "\" below \"panel/rows\"");
         Ui::TextField& field = Require<Ui::TextField>(*cell, "field");
         field.SetText(Format(*p.setting));
-        rows.push_back({&p, &field});
+        rows.push_back({&p, &field, field.LifeToken()});
     }
     for (const Row& row : rows)
         row.field->onEditingEnded = [this, row](const std::string& text) { Edited(row, text); };
@@ -107,7 +104,8 @@ void ThrowParameters::Awake() {
 
 void ThrowParameters::OnDisable() {
     // The canvas ends the editing as it goes: not a change to take any more.
-    for (const Row& row : rows) row.field->onEditingEnded = nullptr;
+    for (const Row& row : rows)
+        if (!row.fieldLife.expired()) row.field->onEditingEnded = nullptr;
 }
 
 Ui::TextField* ThrowParameters::Field(std::string_view parameter) const {

@@ -9,6 +9,7 @@
 // the field turns red, shows the value in force again and the status line
 // says why. The widgets come from hud/ThrowParameters.json on a canvas of the
 // panel's own object, drawn above the match and its windows. Main thread.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,8 @@ struct ThrowParameter;
 
 class ThrowParameters : public Engine::Component {
 public:
-    static constexpr const char* DOCUMENT = "hud/ThrowParameters.json";
+    static constexpr const char* DOCUMENT = "ui/ThrowParameters.json";
+    static constexpr const char* TEMPLATE = "ThrowParameters";
     static constexpr int SORTING_ORDER = 100;  // above the HUD (0) and the UI root with its windows (10)
 
     // Two decimals with a point whatever the language: 4 gives "4.00".
@@ -46,7 +48,8 @@ public:
     void EndEditing();
 
 protected:
-    // Throws HudDocumentError when the document is missing or lacks a part.
+    // Throws Engine::SceneDocumentError when the document is missing or broken,
+    // MissingWidgetError when it lacks a part.
     void Awake() override;
     // Closed by the key, the panel has taken its editing already (EndEditing); any other
     // way out (the game quitting) leaves the values as they are.
@@ -56,6 +59,8 @@ private:
     struct Row {
         const ThrowParameter* parameter;
         Engine::Ui::TextField* field;
+        // The fields go with their objects, which a teardown takes down before the panel.
+        std::weak_ptr<const void> fieldLife;
     };
     void Edited(const Row& row, const std::string& text);
 

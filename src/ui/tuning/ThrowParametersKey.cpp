@@ -2,8 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/PropertyValue.h"
 #include "engine/core/Scene.h"
-#include "ui/hud/HudDocument.h"
+#include "ui/WidgetLookup.h"
 #include "ui/tuning/ThrowParameters.h"
 
 namespace Darts {
@@ -13,15 +14,20 @@ ThrowParameters* ThrowParametersKey::Panel() const {
     return o && o->ActiveSelf() ? o->GetComponent<ThrowParameters>() : nullptr;
 }
 
+void ThrowParametersKey::Failed(Engine::GameObject& panel, const std::string& why) {
+    Engine::Log::Error("THROW PARAMETERS PANEL FAILED: " + why);
+    scene().Destroy(panel);
+}
+
 void ThrowParametersKey::Open() {
     if (Panel()) return;
     Engine::GameObject& o = scene().CreateObject("ThrowParameters");
     try {
         o.AddComponent<ThrowParameters>();
-    } catch (const HudDocumentError& e) {
-        Engine::Log::Error(std::string("THROW PARAMETERS PANEL FAILED: ") + e.what());
-        scene().Destroy(o);
-        return;
+    } catch (const Engine::SceneDocumentError& e) {
+        return Failed(o, e.what());
+    } catch (const MissingWidgetError& e) {
+        return Failed(o, e.what());
     }
     panelObject = &o;
     Engine::Log::Info("THROW PARAMETERS OPEN");

@@ -5,6 +5,8 @@
 // would, and takes the panel away whole, so no widget of it is left to catch
 // the match's touches. Keys are read in Update, after the text fields had
 // theirs; the UI controller reads what is left of Escape in LateUpdate.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
@@ -23,6 +25,9 @@ protected:
     void Update() override;
 
 private:
+    // Logs why the panel could not be built and takes the half-built `panel` away.
+    void Failed(Engine::GameObject& panel, const std::string& why);
+
     Engine::Ref<Engine::GameObject> panelObject;
 };
 

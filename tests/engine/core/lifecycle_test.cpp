@@ -41,6 +41,12 @@ protected:
     }
 };
 
+// A binding with nothing to do per frame.
+class FramelessProbe : public Engine::Cloneable<FramelessProbe, LifecycleProbe> {
+public:
+    FramelessProbe() : Cloneable("q") { SkipFrames(); }
+};
+
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override { g_calls.clear(); }
@@ -67,6 +73,22 @@ TEST_F(LifecycleTest, OrderFromCreationToDestruction) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.OnDisable", "p.OnEnable",
                                                  "p.OnDisable", "p.OnDestroy"}));
     EXPECT_EQ(rt.GetScene().ObjectCount(), 0u);
+}
+
+TEST_F(LifecycleTest, AComponentThatSkipsFramesGetsEverythingButTheFrames) {
+    GameObject& o = rt.GetScene().CreateObject("o");
+    o.AddComponent<FramelessProbe>();
+    GameObject& copy = rt.GetScene().Instantiate(o);
+    rt.Step();
+    rt.Step();
+    EXPECT_EQ(o.GetComponent<FramelessProbe>()->updates, 0);
+    EXPECT_EQ(copy.GetComponent<FramelessProbe>()->updates, 0) << "a copy skips the frames as well";
+    o.SetActive(false);
+    rt.GetScene().Destroy(copy);
+    rt.Step();
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "q.Start"), 0);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"q.Awake", "q.OnEnable", "q.Awake", "q.OnEnable", "q.OnDisable",
+                                                 "q.OnDisable", "q.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectWakesWhenFirstActivated) {

@@ -1,5 +1,6 @@
 // Widgets in scene documents: a node's widget joins its ancestor's, follows
-// its object's activity and goes with it; mistakes name the file, node and field.
+// its object's activity (keeping what its screen hid by hand) and goes with
+// it; mistakes name the file, node and field.
 #include <gtest/gtest.h>
 
 #include "engine/core/ComponentFactory.h"
@@ -73,6 +74,24 @@ TEST_F(WidgetNodes, AWidgetShowsWhileItsObjectIsActiveAndGoesWithIt) {
     rt.Step();
     EXPECT_EQ(root.Children().size(), before - 1);
     EXPECT_EQ(root.Find("list"), nullptr);
+}
+
+TEST_F(WidgetNodes, AWidgetItsScreenHidKeepsHiddenWhenTheScreenComesBack) {
+    GameObject& ui = Build(SCREEN);
+    Ui::Widget* row = WidgetNode::Of(*ui.FindChild("list/row"));
+    Ui::Widget* yes = WidgetNode::Of(*ui.FindChild("yes"));
+    row->active = false;  // a lamp switched off by its screen
+    ui.SetActive(false);
+    ui.SetActive(true);
+    EXPECT_FALSE(row->active);
+    EXPECT_TRUE(yes->active);
+    // Hidden through its own object, it shows again with the object.
+    ui.FindChild("yes")->SetActive(false);
+    ui.SetActive(false);
+    ui.SetActive(true);
+    EXPECT_FALSE(yes->active);
+    ui.FindChild("yes")->SetActive(true);
+    EXPECT_TRUE(yes->active);
 }
 
 TEST_F(WidgetNodes, MistakesNameTheFileTheNodeAndTheField) {

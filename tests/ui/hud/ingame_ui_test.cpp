@@ -1,7 +1,7 @@
 // The HUD over a headless match: "GAME ON!" gating the throws and starting
 // the clock, the tutorial's demonstration throws landing on their fields,
 // the dart score texts, the counting total (not after an undo), the end
-// banners and the hints.
+// banners, the hints and the fixed labels in the player's language.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include "app/match/MatchScene.h"
 #include "app/match/PendingMatchServices.h"
 #include "engine/core/HeadlessRuntime.h"
+#include "engine/ui/Text.h"
 #include "game/Settings.h"
 #include "services/Localization.h"
 #include "ui/hud/IngameUI.h"
@@ -77,6 +78,28 @@ protected:
     Darts::MatchScene scene;
     Darts::GameController* gc = nullptr;
 };
+
+TEST(HudLabels, SpeakThePlayersLanguage) {
+    struct Case {
+        const char* language;
+        const char* score;
+        const char* round;
+        const char* undoHint;
+    };
+    for (const Case& c : {Case{"English", "SCORE", "THIS ROUND", "Missed? Take the throw back!"},
+                          Case{"German", "PUNKTE", "DIESE RUNDE", "Daneben? Nimm den Wurf zurück!"}}) {
+        Engine::HeadlessRuntime rt(FreshDevice());
+        rt.App().SetSystemLanguage(c.language);
+        Engine::GameObject& object = rt.GetScene().CreateObject("IngameUI");
+        const Darts::IngameUI& hud = object.AddComponent<Darts::IngameUI>();
+        object.SetActive(false);  // no match behind it: it never starts
+        auto text = [&](const char* path) { return hud.Tree().FindAs<Engine::Ui::Text>(path)->GetText(); };
+        EXPECT_EQ(text("AsyncUI/TotalLabel"), c.score) << c.language;
+        EXPECT_EQ(text("AsyncUI/RoundLabel"), c.round) << c.language;
+        EXPECT_EQ(text("AsyncUI/UndoHint/Label"), c.undoHint) << c.language;
+        std::filesystem::remove_all(rt.App().PersistentDataPath());
+    }
+}
 
 TEST_F(HudTest, GameOnHoldsTheThrowsAndATapStartsTheMatchAndTheClock) {
     Darts::Settings::EndSession();  // not the first run

@@ -94,6 +94,7 @@ TEST_F(TuningPanel, F2OpensItWithTheValuesInForceInTwoDecimalsAndF2OrEscapeClose
         EXPECT_EQ(panel.Field(name)->GetText(), text) << name;
         EXPECT_EQ(panel.Field(name)->Parent()->FindAs<Engine::Ui::Text>("label")->GetText(), name);
     }
+    EXPECT_EQ(panel.Tree().FindAs<Engine::Ui::Text>("panel/title")->GetText(), "Throw tuning") << "read from the table";
     for (Key close : {Key::F2, Key::ESCAPE}) {
         Open();
         Press(close);
