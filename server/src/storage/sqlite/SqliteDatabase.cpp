@@ -31,7 +31,9 @@ void Check(sqlite3* db, int rc, const char* what) {
 void ConfigureSqliteOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
-        if (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) != SQLITE_OK)
+        // Refused once SQLite has started; with the statistics already off (the game's own
+        // store switches them off too) nothing has been counted.
+        if (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) != SQLITE_OK && sqlite3_memory_used() > 0)
             Logging::Write(Logging::Level::Warning, "SQLite was started before the server: its memory statistics stay on");
     });
 }

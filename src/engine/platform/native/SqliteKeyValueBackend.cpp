@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <mutex>
 
 namespace Engine::Native {
 
@@ -18,6 +19,15 @@ struct Statement {
     }
     ~Statement() { sqlite3_finalize(stmt); }
 };
+
+// SQLite's allocation statistics take a process-wide lock on every allocation and nothing
+// reads them; they can be switched off only before SQLite's first use, which is often this
+// store's (a tournament server started in the same process wants them off too). Already
+// started, SQLite refuses and keeps them: harmless.
+void SwitchOffSqliteMemoryStatistics() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
 }  // namespace
 
 SqliteKeyValueBackend::SqliteKeyValueBackend(const std::string& filePath) : path_(filePath) {
@@ -25,6 +35,7 @@ SqliteKeyValueBackend::SqliteKeyValueBackend(const std::string& filePath) : path
     const auto dir = std::filesystem::path(filePath).parent_path();
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
     // Create the file ourselves so that it is never readable by other users.
+    SwitchOffSqliteMemoryStatistics();
     const mode_t old = umask(077);
     const int rc = sqlite3_open_v2(filePath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     umask(old);
