@@ -36,17 +36,6 @@ struct GameCommandOptions {
     std::shared_ptr<Darts::App::AutomationOptions> automation;
 };
 
-std::unique_ptr<Darts::App::ScriptRunner> MakeRunner(const GameCommandOptions& o, int& exitCode,
-                                                     Darts::App::ScriptRunner::Hooks hooks = {}) {
-    try {
-        return Darts::App::MakeScriptRunner(*o.automation, std::move(hooks));
-    } catch (const Darts::App::ScriptError& e) {
-        std::fprintf(stderr, "darts: %s\n", e.what());
-        exitCode = 2;
-        return nullptr;
-    }
-}
-
 Darts::GameOptions Options(const GameCommandOptions& o, Engine::Runtime& runtime) {
     Darts::GameOptions g;
     g.dataDir = runtime.App().PersistentDataPath();
@@ -60,12 +49,8 @@ Darts::GameOptions Options(const GameCommandOptions& o, Engine::Runtime& runtime
 // purchases are declined, account choice cancelled), nothing is drawn.
 int RunHeadlessGame(const GameCommandOptions& o, int width, int height) {
     int rc = 0;
-    auto runner = MakeRunner(o, rc, Darts::App::HeadlessHooks());
+    auto runner = Darts::App::OpenScriptRunner(*o.automation, true, rc);
     if (rc) return rc;
-    if (!runner) {
-        std::fprintf(stderr, "darts: --headless plays a --script or prints --dump-ui\n");
-        return 2;
-    }
     Engine::RuntimeOptions ro;
     ro.screenWidth = width;
     ro.screenHeight = height;
@@ -94,7 +79,7 @@ int RunGame(const GameCommandOptions& o) {
         if (o.automation->headless) return RunHeadlessGame(o, width, height);
 
         int rc = 0;
-        auto runner = MakeRunner(o, rc);
+        auto runner = Darts::App::OpenScriptRunner(*o.automation, false, rc);
         if (rc) return rc;
         auto opened = Darts::App::OpenGameWindow(width, height);
         if (!opened) return 1;

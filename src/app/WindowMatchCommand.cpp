@@ -135,17 +135,9 @@ struct PlayableMatch {
 };
 
 int RunHeadlessMatchScript(const MatchWindowOptions& o, int width, int height) {
-    std::unique_ptr<Darts::App::ScriptRunner> runner;
-    try {
-        runner = Darts::App::MakeScriptRunner(*o.automation, Darts::App::HeadlessHooks());
-    } catch (const Darts::App::ScriptError& e) {
-        std::fprintf(stderr, "darts: %s\n", e.what());
-        return 2;
-    }
-    if (!runner) {
-        std::fprintf(stderr, "darts: --headless plays a --script or prints --dump-ui\n");
-        return 2;
-    }
+    int rc = 0;
+    auto runner = Darts::App::OpenScriptRunner(*o.automation, true, rc);
+    if (rc) return rc;
     Engine::RuntimeOptions ro;
     ro.screenWidth = width;
     ro.screenHeight = height;
@@ -177,13 +169,9 @@ int RunWindowMatch(const MatchWindowOptions& o) {
     if (!match.Build(runtime, o)) return 1;
     Engine::SceneRenderer renderer(runtime, *device);
 
-    std::unique_ptr<Darts::App::ScriptRunner> runner;
-    try {
-        runner = Darts::App::MakeScriptRunner(*o.automation);
-    } catch (const Darts::App::ScriptError& e) {
-        std::fprintf(stderr, "darts: %s\n", e.what());
-        return 2;
-    }
+    int rc = 0;
+    auto runner = Darts::App::OpenScriptRunner(*o.automation, false, rc);
+    if (rc) return rc;
     Engine::WindowLoopOptions lo;
     lo.screenshotPath = o.screenshot;
     lo.screenshotAt = o.at;

@@ -38,6 +38,22 @@ std::unique_ptr<ScriptRunner> MakeScriptRunner(const AutomationOptions& o, Scrip
     return std::make_unique<ScriptRunner>(WithDumpUi(std::move(steps), o.dumpUi, o.at), std::move(hooks));
 }
 
+std::unique_ptr<ScriptRunner> OpenScriptRunner(const AutomationOptions& o, bool headless, int& exitCode) {
+    std::unique_ptr<ScriptRunner> runner;
+    try {
+        runner = MakeScriptRunner(o, headless ? HeadlessHooks() : ScriptRunner::Hooks{});
+    } catch (const ScriptError& e) {
+        std::fprintf(stderr, "darts: %s\n", e.what());
+        exitCode = 2;
+        return nullptr;
+    }
+    if (headless && !runner) {
+        std::fprintf(stderr, "darts: --headless plays a --script or prints --dump-ui\n");
+        exitCode = 2;
+    }
+    return runner;
+}
+
 ScriptRunner::Hooks HeadlessHooks() {
     ScriptRunner::Hooks hooks;
     hooks.screenshot = [](const std::string& path, std::string*) {

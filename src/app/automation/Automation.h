@@ -34,6 +34,11 @@ std::shared_ptr<AutomationOptions> AddAutomationOptions(CommandOptions& cli);
 // Throws ScriptError for a script that cannot be read or parsed.
 std::unique_ptr<ScriptRunner> MakeScriptRunner(const AutomationOptions& options, ScriptRunner::Hooks hooks = {});
 
+// MakeScriptRunner for a mode's command line: a script that cannot be read or parsed is told
+// on standard error and `exitCode` becomes 2 (null then). `headless` modes need a runner: without
+// --script or --dump-ui they say so and `exitCode` becomes 2 as well; they get HeadlessHooks().
+std::unique_ptr<ScriptRunner> OpenScriptRunner(const AutomationOptions& options, bool headless, int& exitCode);
+
 // --headless: nothing is drawn, so a script's screenshot steps are passed over (and
 // logged); the script that takes the pictures in the window checks the game headless.
 ScriptRunner::Hooks HeadlessHooks();
