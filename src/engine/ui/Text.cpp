@@ -21,8 +21,9 @@ void Text::SetText(const std::string& text) { text_ = text; }
 
 const std::string& Text::Shown() const {
     if (!upperCase) return text_;
+    static const std::string none;
     Runtime* runtime = Runtime::TryCurrent();
-    const std::string language = runtime ? runtime->App().SystemLanguage() : std::string();
+    const std::string& language = runtime ? runtime->App().SystemLanguage() : none;
     if (!shownValid_ || shownFrom_ != text_ || shownLanguage_ != language) {
         shown_ = ToUpperOutsideTags(text_, language);
         shownFrom_ = text_;

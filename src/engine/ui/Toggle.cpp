@@ -38,20 +38,17 @@ void Toggle::Clicked() {
 }
 
 void Toggle::Show() {
-    if (Widget* check = Find("checkmark")) check->active = on_;
-    else if (Widget* knob = Find("knob"))
-        if (Widget* inner = knob->Find("checkmark")) inner->active = on_;
-    PlaceKnob();
+    Widget* knob = Find("knob");
+    if (Widget* check = knob ? knob->Find("checkmark") : Find("checkmark")) check->active = on_;
+    if (knob) PlaceKnob(*knob);
 }
 
-void Toggle::PlaceKnob() {
-    Widget* knob = Find("knob");
-    if (!knob) return;
+void Toggle::PlaceKnob(Widget& knob) {
     // Anchor and pivot move together from the left end to the right one, so the knob
     // stays inside the switch at every step; the inset keeps it off the rim.
     const float eased = knobAt_ * knobAt_ * (3 - 2 * knobAt_);
-    knob->anchorMin.x = knob->anchorMax.x = knob->pivot.x = eased;
-    knob->anchoredPosition.x = knobInset * (1 - 2 * eased);
+    knob.anchorMin.x = knob.anchorMax.x = knob.pivot.x = eased;
+    knob.anchoredPosition.x = knobInset * (1 - 2 * eased);
 }
 
 void Toggle::Tick(float dt) {

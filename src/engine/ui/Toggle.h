@@ -45,7 +45,7 @@ protected:
 private:
     friend class ToggleGroup;
     void Show();
-    void PlaceKnob();
+    void PlaceKnob(Widget& knob);
     bool on_ = false;
     float knobAt_ = 0;
     ToggleGroup* group_ = nullptr;
