@@ -24,6 +24,9 @@ struct Context {
     const nlohmann::json& body;
     std::int64_t userId = 0;   // the caller, once its api_token has been checked
     bool mayWait = true;       // false: a write (which waits for its sync) throws WouldWait
+    // Set by a handler whose answer came from reads alone: it may be kept and given again
+    // while the data stays as it was (see AnswerCache).
+    bool reusable = false;
 
     template <typename Fn>
     auto Write(Fn&& fn) {

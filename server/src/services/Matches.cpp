@@ -408,9 +408,14 @@ json AbortMatch(Context& ctx) {
 
 json Updates(Context& ctx) {
     // The steady poll of the home screen changes nothing and is answered from one snapshot.
-    if (auto steady = ctx.Read([&] { return BuildUpdates(ctx, false); })) return std::move(*steady);
+    if (auto steady = ctx.Read([&] { return BuildUpdates(ctx, false); })) {
+        ctx.reusable = true;
+        return std::move(*steady);
+    }
     return ctx.Write([&] { return std::move(*BuildUpdates(ctx, true)); });
 }
+
+std::int64_t UpdatesMoment(const Context& ctx) { return Leagues::SeasonAt(ctx.config, ctx.now).startsAt; }
 
 int JoinDueBots(Context& ctx) {
     if (!ctx.config.botsEnabled) return 0;

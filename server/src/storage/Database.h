@@ -181,6 +181,13 @@ public:
     // local disk's cache (SQLite); false when every statement is a round trip (PostgreSQL).
     virtual bool ReadsAreLocal() const = 0;
 
+    // Names the state of the data a read starting now on `c` would see (call it outside a
+    // Read or Write). Two calls that give the same text saw the same rows, whichever server
+    // instance asked; once a write has been acknowledged to anyone, every later call gives
+    // another text. An answer kept with the text it was read after is thus exactly what a
+    // fresh read would give while the text stays the same.
+    virtual std::string DataVersion(Connection& c) = 0;
+
     virtual int SchemaVersion() = 0;
     // "sqlite:/path/file" or the PostgreSQL URL, without password.
     virtual std::string Describe() const = 0;

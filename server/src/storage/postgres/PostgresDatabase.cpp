@@ -261,6 +261,40 @@ bool PostgresDatabase::ClaimMaintenance(Connection& c) {
     return q.Next() && q.Text(0) == "t";
 }
 
+std::string PostgresDatabase::DataVersion(Connection& c) {
+    std::unique_lock lock(look.mutex);
+    const std::uint64_t needed = look.begun + 1;  // the first look to begin from now on
+    for (;;) {
+        if (look.done >= needed) return look.seen;
+        if (!look.running) {
+            // No look has begun since this caller came (it would still run or have ended).
+            look.running = true;
+            const std::uint64_t mine = ++look.begun;
+            lock.unlock();
+            std::string seen;
+            try {
+                auto& conn = static_cast<PostgresConnection&>(c);
+                conn.ReconnectIfBroken();
+                auto q = c.Sql("SELECT pg_current_snapshot()::text");
+                if (!q.Next()) throw DatabaseError("no snapshot");
+                seen = q.Text(0);
+            } catch (...) {
+                lock.lock();
+                look.running = false;
+                look.ended.notify_all();  // a waiter looks for itself
+                throw;
+            }
+            lock.lock();
+            look.running = false;
+            look.done = mine;
+            look.seen = seen;
+            look.ended.notify_all();
+            return seen;
+        }
+        look.ended.wait(lock);
+    }
+}
+
 int PostgresDatabase::SchemaVersion() {
     auto c = Acquire();
     auto q = c->Sql("SELECT version FROM schema_version");

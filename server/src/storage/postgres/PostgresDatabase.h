@@ -8,9 +8,11 @@
 // in REPEATABLE READ snapshots. Schema changes take a cluster-wide advisory lock, so instances
 // started together on an empty database migrate it once; the periodic upkeep takes another,
 // so one instance at a time runs it.
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -90,6 +92,11 @@ public:
 
     bool ClaimMaintenance(Connection& c) override;
     bool ReadsAreLocal() const override { return false; }
+    // The cluster's current snapshot (its oldest running, next and running transaction
+    // ids): it changes once any transaction that wrote ends, on whichever instance, and
+    // read-only transactions leave it alone, so it costs no write and no lock to keep.
+    // Callers at the same moment share one look (see VersionLook).
+    std::string DataVersion(Connection& c) override;
     int SchemaVersion() override;
     std::string Describe() const override;
 
@@ -100,6 +107,18 @@ protected:
 
 private:
     std::string url;
+
+    // Many polls ask for the version at once, and each look is a round trip. A caller needs
+    // a look that began after it came (one begun earlier may miss a write it has already
+    // heard of): it waits for the next look to begin and end, or begins it itself.
+    struct VersionLook {
+        std::mutex mutex;
+        std::condition_variable ended;
+        std::uint64_t begun = 0;  // looks begun so far
+        std::uint64_t done = 0;   // the latest look that ended, numbered as begun
+        bool running = false;
+        std::string seen;         // what look `done` saw
+    } look;
 };
 
 // `url` with any password replaced by "***", fit for logs.
