@@ -179,8 +179,8 @@ json RandomAvatars(const Context& ctx) {
 }
 
 json ScoreAnswer(Context& ctx, std::int64_t matchId) {
-    auto u = Records::LoadUser(ctx.conn, ctx.userId);
-    return {{"match", Records::Match(ctx, matchId, ctx.userId)},
+    auto [match, u] = Records::MatchWithViewer(ctx, matchId, ctx.userId);
+    return {{"match", std::move(match)},
             {"wallet", Records::Wallet(u.sc)},
             {"xp", Records::Xp(ctx.config, u.level, u.xp)},
             {"win_streak", u.winStreak},
@@ -257,8 +257,9 @@ json Score(Context& ctx, bool final) {
             ctx.conn.Sql("UPDATE participants SET seen = 1 WHERE match_id = ? AND user_id = ?", in.matchId, ctx.userId)
                 .Run();
     });
-    // Built after the commit, so the write lock is held no longer than the change needs.
-    return ctx.Read([&] { return ScoreAnswer(ctx, in.matchId); });
+    // Built after the commit, so the write lock is held no longer than the change needs;
+    // one statement, so no transaction around it.
+    return ScoreAnswer(ctx, in.matchId);
 }
 
 std::vector<std::int64_t> Ids(Query q) {
@@ -374,12 +375,11 @@ json StartMatch(Context& ctx) {
     // The answer is built after the commit, off the write path.
     json gameData = started.gameData ? json::parse(*started.gameData, nullptr, false) : json::array();
     if (!gameData.is_array()) gameData = json::array();
-    return ctx.Read([&] {
-        return json{{"match", Records::Match(ctx, started.matchId, ctx.userId)},
-                    {"wallet", Records::Wallet(Economy::Balance(ctx.conn, ctx.userId))},
-                    {"random_avatar_urls", RandomAvatars(ctx)},
-                    {"game_data", std::move(gameData)}};
-    });
+    auto [match, me] = Records::MatchWithViewer(ctx, started.matchId, ctx.userId);
+    return json{{"match", std::move(match)},
+                {"wallet", Records::Wallet(me.sc)},
+                {"random_avatar_urls", RandomAvatars(ctx)},
+                {"game_data", std::move(gameData)}};
 }
 
 json UpdateScore(Context& ctx) { return Score(ctx, false); }
