@@ -35,6 +35,11 @@ struct Context {
     }
     template <typename Fn>
     auto Read(Fn&& fn) { return db.Read(conn, std::forward<Fn>(fn)); }
+    template <typename WriteFn, typename ReadFn>
+    void WriteThenRead(WriteFn&& write, ReadFn&& read) {
+        if (!mayWait) throw WouldWait{};
+        db.WriteThenRead(conn, std::forward<WriteFn>(write), std::forward<ReadFn>(read));
+    }
 };
 
 }  // namespace TournamentServer

@@ -229,7 +229,8 @@ void CheckPlausible(const Context& ctx, const ScoreInput& in, bool final, std::i
 
 json Score(Context& ctx, bool final) {
     ScoreInput in = ReadScore(ctx);
-    ctx.Write([&] {
+    json answer;
+    ctx.WriteThenRead([&] {
         auto found = LoadWithSeats(ctx.conn, in.matchId);
         Seat& mine = OpenSeat(ctx, found, "Score already submitted");
         CheckPlausible(ctx, in, final, found->match.seed, mine.joinedAt);
@@ -256,10 +257,8 @@ json Score(Context& ctx, bool final) {
         if (complete)
             ctx.conn.Sql("UPDATE participants SET seen = 1 WHERE match_id = ? AND user_id = ?", in.matchId, ctx.userId)
                 .Run();
-    });
-    // Built after the commit, so the write lock is held no longer than the change needs;
-    // one statement, so no transaction around it.
-    return ScoreAnswer(ctx, in.matchId);
+    }, [&] { answer = ScoreAnswer(ctx, in.matchId); });  // one statement, see WriteThenRead
+    return answer;
 }
 
 std::vector<std::int64_t> Ids(Query q) {
@@ -323,9 +322,12 @@ json StartMatch(Context& ctx) {
         std::int64_t matchId = 0;
         std::optional<std::string> gameData;
     };
-    Started started = ctx.Write([&] {
+    Started started;
+    std::optional<Records::MatchAndViewer> shown;
+    ctx.WriteThenRead([&] {
         Economy::Debit(ctx.conn, ctx.userId, t->entryFee);
-        Started out;
+        Started& out = started;
+        out = {};
         std::optional<std::int64_t> joined;
         {
             auto q = ctx.conn.Sql(
@@ -370,14 +372,11 @@ json StartMatch(Context& ctx) {
             if (ctx.config.botsEnabled && ctx.config.botWaitSeconds == 0)
                 JoinBot(ctx, out.matchId, *LoadMatch(ctx.conn, out.matchId));
         }
-        return out;
-    });
-    // The answer is built after the commit, off the write path.
+    }, [&] { shown = Records::MatchWithViewer(ctx, started.matchId, ctx.userId); });  // see WriteThenRead
     json gameData = started.gameData ? json::parse(*started.gameData, nullptr, false) : json::array();
     if (!gameData.is_array()) gameData = json::array();
-    auto [match, me] = Records::MatchWithViewer(ctx, started.matchId, ctx.userId);
-    return json{{"match", std::move(match)},
-                {"wallet", Records::Wallet(me.sc)},
+    return json{{"match", std::move(shown->match)},
+                {"wallet", Records::Wallet(shown->viewer.sc)},
                 {"random_avatar_urls", RandomAvatars(ctx)},
                 {"game_data", std::move(gameData)}};
 }

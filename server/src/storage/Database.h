@@ -172,6 +172,17 @@ public:
     auto Read(Connection& c, Fn&& fn) -> decltype(fn()) {
         return Run(c, std::forward<Fn>(fn), false);
     }
+    // Write(c, write), then `read`, which sees at least what the write left (an answer to the
+    // write). `read` should be one statement: on PostgreSQL it runs at the end of the write's
+    // transaction, in one round trip with its commit (later statements run after the commit,
+    // each on its own); on SQLite it runs after the commit, off the writer. Both may run
+    // more than once, as for Write.
+    template <typename Write, typename Read>
+    void WriteThenRead(Connection& c, Write&& write, Read&& read) {
+        std::function<void()> w = [&] { write(); };
+        std::function<void()> r = [&] { read(); };
+        RunWriteThenRead(c, w, r);
+    }
 
     // Inside a Write: true when this caller is the one that runs the periodic upkeep now
     // (expiry, bot joins, season close), false when another server instance has it.
@@ -196,6 +207,10 @@ protected:
     virtual std::unique_ptr<Connection> Open() = 0;
     virtual void RunWrite(Connection& c, const std::function<void()>& fn) = 0;
     virtual void RunRead(Connection& c, const std::function<void()>& fn) = 0;
+    virtual void RunWriteThenRead(Connection& c, const std::function<void()>& write, const std::function<void()>& read) {
+        RunWrite(c, write);
+        read();
+    }
     static void RouteTo(Connection& c, Connection* other) { c.RouteTo(other); }
     // True inside a write of `c`: a Read or Write nested in it simply runs in that write.
     static bool InWrite(const Connection& c) { return c.route != nullptr; }
