@@ -15,6 +15,7 @@
 #include "server/src/http/HttpServer.h"
 #include "server/src/http/TlsDev.h"
 #include "server/src/services/Service.h"
+#include "server/src/storage/postgres/PostgresDatabase.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ bool ParseListen(const std::string& text, std::string& host, int& port) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    TournamentServer::EnablePostgresStorage();
     CLI::App app{"darts-server: the Zephrin Darts tournament backend (accounts, tournaments, matches against "
                  "players or bots, leagues, shop, trophies and cross-promotion) over HTTP or HTTPS.\n"
                  "The first line of output is the base URL it serves on; SIGINT or SIGTERM stops it."};

@@ -18,6 +18,7 @@ namespace ServerTests {
 class PostgresTestCluster {
 public:
     static PostgresTestCluster& Shared() {
+        TournamentServer::EnablePostgresStorage();
         static PostgresTestCluster cluster;
         return cluster;
     }

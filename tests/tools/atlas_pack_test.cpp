@@ -3,15 +3,14 @@
 // shapes whose alpha carries the drawing, so a widget can tint them.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <fstream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/platform/PngImageCodec.h"
+#include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
 
 namespace {
@@ -20,10 +19,14 @@ struct Rect {
     int x, y, w, h;
 };
 
+struct Color {
+    std::uint8_t r, g, b, a;
+};
+
 struct Atlas {
     int width = 0, height = 0;
     std::map<std::string, Rect> sprites;
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> image{nullptr, SDL_FreeSurface};
+    std::unique_ptr<Engine::Texture> image;
 
     explicit Atlas(const std::string& name) {
         const std::string base = Engine::Resources::DefaultAssetDir() + "/atlases/" + name;
@@ -34,21 +37,20 @@ struct Atlas {
         width = doc.at("width");
         height = doc.at("height");
         for (const auto& [n, r] : doc.at("sprites").items()) sprites[n] = {r.at("x"), r.at("y"), r.at("w"), r.at("h")};
-        if (SDL_Surface* loaded = IMG_Load((base + ".png").c_str())) {
-            image.reset(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0));
-            SDL_FreeSurface(loaded);
-        }
+        auto decoded = std::make_unique<Engine::Texture>();
+        if (Engine::PngImageCodec().Decode(base + ".png", *decoded, nullptr)) image = std::move(decoded);
     }
-    SDL_Color At(int x, int y) const {
-        const auto* row = static_cast<const std::uint8_t*>(image->pixels) + y * image->pitch;
-        return {row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]};
+    // x, y as the sprite table counts them: from the top left.
+    Color At(int x, int y) const {
+        const std::uint8_t* p = image->At(x, image->height - 1 - y);
+        return {p[0], p[1], p[2], p[3]};
     }
 };
 
 void ExpectSoundLayout(const Atlas& atlas) {
     ASSERT_TRUE(atlas.image);
-    EXPECT_EQ(atlas.image->w, atlas.width);
-    EXPECT_EQ(atlas.image->h, atlas.height);
+    EXPECT_EQ(atlas.image->width, atlas.width);
+    EXPECT_EQ(atlas.image->height, atlas.height);
     std::map<std::tuple<int, int>, std::string> seen;  // aliases share one rectangle
     for (const auto& [name, r] : atlas.sprites) {
         EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= atlas.width && r.y + r.h <= atlas.height)
@@ -77,7 +79,7 @@ TEST(AtlasPack, IconsAreWhiteShapesWithEveryNamedIcon) {
         int drawn = 0;
         for (int y = r.y; y < r.y + r.h; ++y)
             for (int x = r.x; x < r.x + r.w; ++x) {
-                const SDL_Color c = icons.At(x, y);
+                const Color c = icons.At(x, y);
                 if (c.a == 0) continue;
                 ++drawn;
                 // Straight alpha: even the soft edge keeps full white.
@@ -102,7 +104,7 @@ TEST(AtlasPack, FlagsHoldCountriesByUpperCaseCodeAndUnknown) {
     }
     // The gap around a flag repeats its edge, so a filtered flag keeps a crisp border.
     const Rect de = flags.sprites.at("DE");
-    const SDL_Color inside = flags.At(de.x, de.y), outside = flags.At(de.x - 1, de.y - 1);
+    const Color inside = flags.At(de.x, de.y), outside = flags.At(de.x - 1, de.y - 1);
     EXPECT_EQ(std::tie(inside.r, inside.g, inside.b, inside.a), std::tie(outside.r, outside.g, outside.b, outside.a));
 }
 

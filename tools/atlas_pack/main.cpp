@@ -3,11 +3,11 @@
 //   atlas_pack OUT.png OUT.json [--max-width PX] [--alias NEW=EXISTING]... NAME=IMAGE...
 // Sprites are placed on shelves, tallest first, with a 2 px gap whose inner
 // pixel repeats the sprite's edge, so filtered drawing never pulls in a neighbour.
-#include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -19,11 +19,51 @@ namespace {
 
 constexpr int GAP = 2;
 
+// RGBA pixels, top row first, one 32-bit word per pixel in file byte order.
+struct Image {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t& At(int x, int y) { return pixels[static_cast<std::size_t>(y) * w + x]; }
+    const std::uint32_t& At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * w + x]; }
+};
+
 struct Sprite {
     std::string name;
-    SDL_Surface* image = nullptr;  // RGBA32, owned
+    Image image;
     int x = 0, y = 0;
 };
+
+bool ReadPng(const std::string& path, Image& out, std::string& error) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+        error = png.message;
+        return false;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    out.w = static_cast<int>(png.width);
+    out.h = static_cast<int>(png.height);
+    out.pixels.assign(static_cast<std::size_t>(out.w) * out.h, 0);
+    if (!png_image_finish_read(&png, nullptr, out.pixels.data(), 0, nullptr)) {
+        error = png.message;
+        png_image_free(&png);
+        return false;
+    }
+    return true;
+}
+
+bool WritePng(const std::string& path, const Image& image, std::string& error) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.w);
+    png.height = static_cast<png_uint_32>(image.h);
+    png.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr)) {
+        error = png.message;
+        return false;
+    }
+    return true;
+}
 
 bool ValidName(const std::string& name) {
     if (name.empty()) return false;
@@ -35,10 +75,6 @@ bool ValidName(const std::string& name) {
 int Fail(const std::string& message) {
     std::fprintf(stderr, "atlas_pack: %s\n", message.c_str());
     return 1;
-}
-
-std::uint32_t* Pixel(SDL_Surface* s, int x, int y) {
-    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch) + x;
 }
 
 }  // namespace
@@ -67,45 +103,41 @@ int main(int argc, char** argv) {
             aliases.emplace_back(name, value);
             continue;
         }
-        SDL_Surface* loaded = IMG_Load(value.c_str());
-        if (!loaded) return Fail("cannot read " + value + ": " + IMG_GetError());
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        if (!rgba) return Fail("cannot convert " + value + ": " + SDL_GetError());
-        sprites.push_back({name, rgba});
+        Sprite sprite{name, {}};
+        std::string error;
+        if (!ReadPng(value, sprite.image, error)) return Fail("cannot read " + value + ": " + error);
+        sprites.push_back(std::move(sprite));
     }
     if (sprites.empty()) return Fail("no sprites");
 
     std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) {
-        return a.image->h != b.image->h ? a.image->h > b.image->h : a.name < b.name;
+        return a.image.h != b.image.h ? a.image.h > b.image.h : a.name < b.name;
     });
     int x = GAP, y = GAP, shelf = 0, width = 0;
     for (Sprite& s : sprites) {
-        if (s.image->w + 2 * GAP > maxWidth) return Fail("sprite wider than the atlas: " + s.name);
-        if (x + s.image->w + GAP > maxWidth) {
+        if (s.image.w + 2 * GAP > maxWidth) return Fail("sprite wider than the atlas: " + s.name);
+        if (x + s.image.w + GAP > maxWidth) {
             x = GAP;
             y += shelf + GAP;
             shelf = 0;
         }
         s.x = x;
         s.y = y;
-        x += s.image->w + GAP;
-        shelf = std::max(shelf, s.image->h);
+        x += s.image.w + GAP;
+        shelf = std::max(shelf, s.image.h);
         width = std::max(width, x);
     }
     const int height = y + shelf + GAP;
 
-    SDL_Surface* atlas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!atlas) return Fail(std::string("cannot make the atlas: ") + SDL_GetError());
-    SDL_FillRect(atlas, nullptr, 0);
+    Image atlas{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0)};
     for (const Sprite& s : sprites) {
-        const int w = s.image->w, h = s.image->h;
+        const int w = s.image.w, h = s.image.h;
         // Copy with the one-pixel edge ring: straight alpha, no blending.
         for (int yy = -1; yy <= h; ++yy)
             for (int xx = -1; xx <= w; ++xx)
-                *Pixel(atlas, s.x + xx, s.y + yy) = *Pixel(s.image, std::clamp(xx, 0, w - 1), std::clamp(yy, 0, h - 1));
+                atlas.At(s.x + xx, s.y + yy) = s.image.At(std::clamp(xx, 0, w - 1), std::clamp(yy, 0, h - 1));
     }
-    if (IMG_SavePNG(atlas, outPng.c_str()) != 0) return Fail("cannot write " + outPng + ": " + IMG_GetError());
+    if (std::string error; !WritePng(outPng, atlas, error)) return Fail("cannot write " + outPng + ": " + error);
 
     std::map<std::string, const Sprite*> byName;
     for (const Sprite& s : sprites)
@@ -120,12 +152,10 @@ int main(int argc, char** argv) {
     bool first = true;
     for (const auto& [name, s] : byName) {
         json << (first ? "\n" : ",\n") << "  \"" << name << "\": {\"x\": " << s->x << ", \"y\": " << s->y
-             << ", \"w\": " << s->image->w << ", \"h\": " << s->image->h << "}";
+             << ", \"w\": " << s->image.w << ", \"h\": " << s->image.h << "}";
         first = false;
     }
     json << "\n }}\n";
     if (!json) return Fail("cannot write " + outJson);
-    for (Sprite& s : sprites) SDL_FreeSurface(s.image);
-    SDL_FreeSurface(atlas);
     return 0;
 }

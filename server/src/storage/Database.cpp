@@ -1,8 +1,8 @@
 #include "server/src/storage/Database.h"
 
+#include <atomic>
 #include <filesystem>
 
-#include "server/src/storage/postgres/PostgresDatabase.h"
 #include "server/src/storage/sqlite/SqliteDatabase.h"
 
 namespace TournamentServer {
@@ -24,9 +24,17 @@ void Database::Release(std::unique_ptr<Connection> c) {
     idle.push_back(std::move(c));
 }
 
+namespace {
+std::atomic<PostgresOpener> postgresOpener{nullptr};
+}  // namespace
+
+void SetPostgresOpener(PostgresOpener opener) { postgresOpener.store(opener); }
+
 std::unique_ptr<Database> OpenDatabase(const std::string& spec, const std::string& dataDir) {
-    if (spec.rfind("postgresql://", 0) == 0 || spec.rfind("postgres://", 0) == 0)
-        return std::make_unique<PostgresDatabase>(spec);
+    if (spec.rfind("postgresql://", 0) == 0 || spec.rfind("postgres://", 0) == 0) {
+        if (PostgresOpener open = postgresOpener.load()) return open(spec);
+        throw DatabaseError("this program keeps its data in SQLite only: it cannot open a PostgreSQL database");
+    }
     if (!spec.empty()) throw DatabaseError("unknown database (expected a postgresql:// URL): " + spec);
     namespace fs = std::filesystem;
     std::error_code ec;

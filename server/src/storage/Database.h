@@ -237,7 +237,15 @@ private:
 
 // Opens the database `spec` names: a postgresql:// or postgres:// URL, otherwise SQLite in
 // <dataDir>/darts-server.sqlite (created private). Brings the schema up to date; throws
-// DatabaseError on a database it cannot use.
+// DatabaseError on a database it cannot use, and on a URL when this program has no
+// PostgreSQL storage (see EnablePostgresStorage).
 std::unique_ptr<Database> OpenDatabase(const std::string& spec, const std::string& dataDir);
+
+// Opens a PostgreSQL database from its URL.
+using PostgresOpener = std::unique_ptr<Database> (*)(const std::string& url);
+// Lets OpenDatabase open PostgreSQL URLs with `opener`. Called once at start, before any
+// database is opened, by programs that link the PostgreSQL storage (EnablePostgresStorage);
+// the game's built-in server runs on SQLite alone and never loads the PostgreSQL client.
+void SetPostgresOpener(PostgresOpener opener);
 
 }  // namespace TournamentServer

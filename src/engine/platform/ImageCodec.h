@@ -1,5 +1,5 @@
 #pragma once
-// Reads and writes image files: SDL_image on the desktop, stb_image in a browser.
+// Reads and writes image files.
 #include <string>
 
 namespace Engine {
@@ -10,7 +10,7 @@ struct Texture;
 class ImageCodec {
 public:
     virtual ~ImageCodec() = default;
-    // Decodes a PNG or JPEG file into `out` (RGBA8, rows bottom to top). False with `error` set on failure.
+    // Decodes a PNG file into `out` (RGBA8, rows bottom to top). False with `error` set on failure.
     virtual bool Decode(const std::string& path, Texture& out, std::string* error) = 0;
     // Writes `image` as an opaque PNG. False with `error` set on failure.
     virtual bool WritePng(const Texture& image, const std::string& path, std::string* error) = 0;

@@ -62,10 +62,8 @@ std::unique_ptr<Font> Font::Load(const std::string& name, const std::string& pat
     font->capHeight_ = h ? static_cast<float>(h->maxY) : font->ascent_ * 0.7f;
     font->face_ = std::move(face);
     font->atlas_ = std::make_shared<Texture>();
+    font->atlas_->format = PixelFormat::Alpha8;
     font->atlas_->Resize(ATLAS_SIZE, ATLAS_SIZE);
-    for (std::size_t i = 0; i < font->atlas_->pixels.size(); i += 4) {
-        font->atlas_->pixels[i] = font->atlas_->pixels[i + 1] = font->atlas_->pixels[i + 2] = 255;
-    }
     Textures::Register(font->textureName_, font->atlas_);
     return font;
 }
@@ -104,8 +102,7 @@ const Font::Glyph& Font::GetGlyph(char32_t c) {
     const int x0 = shelfX_ + PAD, yTop = ATLAS_SIZE - 1 - (shelfY_ + PAD);
     for (int y = 0; y < bitmap->height; ++y) {
         const std::uint8_t* src = bitmap->coverage.data() + static_cast<std::size_t>(y) * bitmap->width;
-        std::uint8_t* dst = atlas_->At(x0, yTop - y);
-        for (int x = 0; x < bitmap->width; ++x) dst[x * 4 + 3] = src[x];
+        std::copy_n(src, bitmap->width, atlas_->At(x0, yTop - y));
     }
     g.present = true;
     g.w = bitmap->width;

@@ -1,6 +1,6 @@
 #pragma once
-// Glyphs of one typeface rasterised once into a texture atlas (white with
-// coverage in alpha). Glyphs are added on first use and never move, so text
+// Glyphs of one typeface rasterised once into a texture atlas (an alpha mask
+// of their coverage, drawn as white). Glyphs are added on first use and never move, so text
 // laid out earlier stays valid. Works without a display or GPU.
 #include <map>
 #include <set>

@@ -1,5 +1,6 @@
 #pragma once
-// RGBA8 image data. Materials name their textures; the registry maps names to
+// Image data: RGBA8, or one alpha channel for masks such as a font's glyphs
+// (drawn as white with that alpha, a quarter of the memory). Materials name their textures; the registry maps names to
 // images so that the scene can be described before any GPU exists.
 #include <cstdint>
 #include <memory>
@@ -11,23 +12,30 @@
 
 namespace Engine {
 
+enum class PixelFormat : std::uint8_t {
+    Rgba8,   // four bytes a texel: red, green, blue, straight alpha
+    Alpha8,  // one byte a texel: alpha, drawn as white with it
+};
+
 struct Texture {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels;  // RGBA8, rows bottom to top
+    PixelFormat format = PixelFormat::Rgba8;  // set before Resize
+    std::vector<std::uint8_t> pixels;  // rows bottom to top, Channels() bytes a texel
     bool linear = true;                // filtering; false = nearest
     bool mipmaps = true;
     bool repeat = false;
     std::uint64_t version = 0;
 
     void Touch() { ++version; }
+    int Channels() const { return format == PixelFormat::Alpha8 ? 1 : 4; }
     void Resize(int w, int h) {
         width = w;
         height = h;
-        pixels.assign(static_cast<std::size_t>(w) * h * 4, 0);
+        pixels.assign(static_cast<std::size_t>(w) * h * Channels(), 0);
         Touch();
     }
-    std::uint8_t* At(int x, int y) { return &pixels[(static_cast<std::size_t>(y) * width + x) * 4]; }
+    std::uint8_t* At(int x, int y) { return &pixels[(static_cast<std::size_t>(y) * width + x) * Channels()]; }
 };
 
 // Named textures of the running game. "white" always exists; "particle" (a

@@ -42,6 +42,12 @@ TEST(MipChain, HalfSizeAveragesWhatEachTexelCovers) {
         EXPECT_EQ(level.width, c.outWidth);
         EXPECT_EQ(level.height, c.outHeight);
         EXPECT_EQ(level.pixels, Grey(c.expected));
+        // An alpha mask (a font's atlas) halves the same, one byte a texel.
+        const std::vector<std::uint8_t> mask(c.source.begin(), c.source.end());
+        const Engine::MipLevel alpha = HalfSize(mask.data(), c.width, c.height, 1);
+        EXPECT_EQ(alpha.width, c.outWidth);
+        EXPECT_EQ(alpha.height, c.outHeight);
+        EXPECT_EQ(alpha.pixels, std::vector<std::uint8_t>(c.expected.begin(), c.expected.end()));
     }
 }
 

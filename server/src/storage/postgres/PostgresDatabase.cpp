@@ -420,4 +420,10 @@ std::string WithoutPassword(const std::string& url) {
     return url.substr(0, colon + 1) + "***" + url.substr(at);
 }
 
+void EnablePostgresStorage() {
+    SetPostgresOpener([](const std::string& url) -> std::unique_ptr<Database> {
+        return std::make_unique<PostgresDatabase>(url);
+    });
+}
+
 }  // namespace TournamentServer

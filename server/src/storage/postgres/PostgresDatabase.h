@@ -148,4 +148,7 @@ private:
 // `url` with any password replaced by "***", fit for logs.
 std::string WithoutPassword(const std::string& url);
 
+// Lets OpenDatabase open postgresql:// URLs in this program (see SetPostgresOpener).
+void EnablePostgresStorage();
+
 }  // namespace TournamentServer

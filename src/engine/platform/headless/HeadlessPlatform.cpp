@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/headless/FreeTypeFontRasterizer.h"
-#include "engine/platform/headless/PngImageCodec.h"
+#include "engine/platform/PngImageCodec.h"
 
 namespace Engine {
 

@@ -1,7 +1,6 @@
 #include "engine/platform/sdl/SdlAudioOutput.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,22 +18,30 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(AudioMixer& mixer, std::str
         error = std::string("audio init failed: ") + SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(SAMPLE_RATE, AUDIO_S16SYS, 2, 1024) != 0) {
-        error = std::string("no audio device: ") + Mix_GetError();
+    std::unique_ptr<SdlAudioOutput> out(new SdlAudioOutput());
+    out->mixer_ = &mixer;
+    SDL_AudioSpec want{};
+    want.freq = SAMPLE_RATE;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;  // frames per fill: ~23 ms, short enough for a hit to sound with its dart
+    want.callback = &SdlAudioOutput::Fill;
+    want.userdata = out.get();
+    // No format changes allowed: SDL converts the mix to whatever the card wants.
+    out->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (out->device_ == 0) {
+        error = std::string("no audio device: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    std::unique_ptr<SdlAudioOutput> out(new SdlAudioOutput());
-    out->mixer_ = &mixer;
     out->driver_ = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
-    Mix_HookMusic(&SdlAudioOutput::Fill, out.get());
+    SDL_PauseAudioDevice(out->device_, 0);
     return out;
 }
 
 SdlAudioOutput::~SdlAudioOutput() {
-    // Unhooking takes the device's lock, so no fill runs once it returns.
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_CloseAudio();
+    // Closing stops the device's thread, so no fill runs once it returns.
+    SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The sound card through SDL2_mixer: the device is opened by SDL_mixer and
-// its music hook pulls the engine's mix on SDL's audio thread. Offscreen runs
+// The sound card through SDL's audio device: its callback pulls the engine's
+// mix on SDL's audio thread (the engine mixes itself, so no mixer library). Offscreen runs
 // (SDL_VIDEODRIVER=offscreen) use SDL's dummy driver unless an audio driver is
 // asked for, so tests and screenshots stay silent while time still passes.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ private:
     static void Fill(void* self, unsigned char* stream, int bytes);
 
     AudioMixer* mixer_ = nullptr;
+    std::uint32_t device_ = 0;  // SDL_AudioDeviceID
     std::vector<float> scratch_;
     std::string driver_;
 };

@@ -86,13 +86,13 @@ glm::vec4 DefaultColor(const std::string& name) {
 
 // Levels 1 to the last (1x1) of the texture bound to GL_TEXTURE_2D, whose level 0 is `tex`;
 // the storage of every level exists.
-void UploadMipLevels(const Texture& tex) {
-    MipLevel level = HalfSize(tex.pixels.data(), tex.width, tex.height);
+void UploadMipLevels(const Texture& tex, GLenum format) {
+    MipLevel level = HalfSize(tex.pixels.data(), tex.width, tex.height, tex.Channels());
     for (GLint i = 1;; ++i) {
-        glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, level.width, level.height, GL_RGBA, GL_UNSIGNED_BYTE,
+        glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, level.width, level.height, format, GL_UNSIGNED_BYTE,
                         level.pixels.data());
         if (level.width == 1 && level.height == 1) break;
-        level = HalfSize(level.pixels.data(), level.width, level.height);
+        level = HalfSize(level.pixels.data(), level.width, level.height, tex.Channels());
     }
 }
 
@@ -253,14 +253,17 @@ unsigned GlRenderDevice::TextureId(const std::string& name) {
     std::shared_ptr<Texture> tex = Textures::Find(name);
     // A picture not there yet (or not yet sized) shows as white until it is.
     if (!tex || tex->width <= 0 || tex->height <= 0 ||
-        tex->pixels.size() < static_cast<std::size_t>(tex->width) * tex->height * 4)
+        tex->pixels.size() < static_cast<std::size_t>(tex->width) * tex->height * tex->Channels())
         tex = Textures::Find("white");
     GpuTexture& g = textures_[name];
     if (g.id != 0 && g.source == tex.get() && g.version == tex->version) return g.id;
     const int levels = tex->mipmaps ? MipLevelCount(tex->width, tex->height) : 1;
-    // The storage is made once for its size and levels; a changed image (a font atlas
-    // that gained glyphs) is written into it, which a driver need not reallocate for.
-    const bool fresh = g.id == 0 || g.width != tex->width || g.height != tex->height || g.levels != levels;
+    const bool alpha = tex->format == PixelFormat::Alpha8;
+    const GLenum internal = alpha ? GL_R8 : GL_RGBA8, format = alpha ? GL_RED : GL_RGBA;
+    // The storage is made once for its size, levels and format; a changed image (a font
+    // atlas that gained glyphs) is written into it, which a driver need not reallocate for.
+    const bool fresh = g.id == 0 || g.width != tex->width || g.height != tex->height || g.levels != levels ||
+                       g.format != tex->format;
     if (fresh) {
         if (g.id != 0) glDeleteTextures(1, &g.id);
         glGenTextures(1, &g.id);
@@ -269,18 +272,27 @@ unsigned GlRenderDevice::TextureId(const std::string& name) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (fresh) {
         if (textureStorage_) {
-            glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, tex->width, tex->height);
+            glTexStorage2D(GL_TEXTURE_2D, levels, internal, tex->width, tex->height);
         } else {
             for (int i = 0, w = tex->width, h = tex->height; i < levels; ++i, w = std::max(1, w / 2), h = std::max(1, h / 2))
-                glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+                glTexImage2D(GL_TEXTURE_2D, i, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, nullptr);
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+        // An alpha mask samples as white with its alpha, as an RGBA one would: no shader
+        // needs to know which kind it draws.
+        const GLint swizzle[4] = {alpha ? GL_ONE : GL_RED, alpha ? GL_ONE : GL_GREEN, alpha ? GL_ONE : GL_BLUE,
+                                  alpha ? GL_RED : GL_ALPHA};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
         g.width = tex->width;
         g.height = tex->height;
         g.levels = levels;
+        g.format = tex->format;
     }
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->width, tex->height, GL_RGBA, GL_UNSIGNED_BYTE, tex->pixels.data());
-    if (levels > 1) UploadMipLevels(*tex);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->width, tex->height, format, GL_UNSIGNED_BYTE, tex->pixels.data());
+    if (levels > 1) UploadMipLevels(*tex, format);
     const GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);

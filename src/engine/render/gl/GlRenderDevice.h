@@ -60,6 +60,7 @@ private:
         const Texture* source = nullptr;
         std::uint64_t version = ~0ull;
         int width = 0, height = 0, levels = 0;  // of its storage, in texels
+        PixelFormat format = PixelFormat::Rgba8;
     };
 
     Program Build(const std::string& name, std::string_view vertex, std::string_view fragment);

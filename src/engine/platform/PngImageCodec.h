@@ -1,5 +1,6 @@
 #pragma once
-// PNG files through libpng. Needs no display and no SDL.
+// PNG files through libpng, for every platform: the images the game reads are its own PNGs
+// (sprite atlases), and the screenshots it writes are PNGs too. Needs no display and no SDL.
 #include "engine/platform/ImageCodec.h"
 
 namespace Engine {

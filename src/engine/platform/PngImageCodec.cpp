@@ -1,4 +1,4 @@
-#include "engine/platform/headless/PngImageCodec.h"
+#include "engine/platform/PngImageCodec.h"
 
 #include <png.h>
 
