@@ -108,8 +108,8 @@ std::string Service::Call(const std::string& path, const std::string& body, cons
     return *Answer(path, body, baseUrl, clientAddress, true);
 }
 
-std::optional<std::string> Service::TryCall(const std::string& path, const std::string& body, const std::string& baseUrl,
-                                     const std::string& clientAddress) {
+std::optional<std::string> Service::TryCall(const std::string& path, const std::string& body,
+                                            const std::string& baseUrl, const std::string& clientAddress) {
     if (!db->ReadsAreLocal()) return std::nullopt;
     auto it = Endpoints().find(path);
     if (it == Endpoints().end() || !it->second.readMostly) return std::nullopt;
@@ -118,8 +118,9 @@ std::optional<std::string> Service::TryCall(const std::string& path, const std::
     return Answer(path, body, baseUrl, clientAddress, false);
 }
 
-std::optional<std::string> Service::Answer(const std::string& path, const std::string& body, const std::string& baseUrl,
-                                    const std::string& clientAddress, bool mayWait) {
+std::optional<std::string> Service::Answer(const std::string& path, const std::string& body,
+                                           const std::string& baseUrl, const std::string& clientAddress,
+                                           bool mayWait) {
     bool tooDeep = false;
     json request = Input::ParseBody(body, tooDeep);
     if (tooDeep) return Error("JSON body nested deeper than " + std::to_string(Input::MAX_JSON_DEPTH) + " levels");
