@@ -176,7 +176,8 @@ public:
     // write). `read` should be one statement: on PostgreSQL it runs at the end of the write's
     // transaction, in one round trip with its commit (later statements run after the commit,
     // each on its own); on SQLite it runs after the commit, off the writer. Both may run
-    // more than once, as for Write.
+    // more than once, as for Write. Should `read` fail, its error comes out, and the write
+    // may have been kept (SQLite) or not (PostgreSQL): either way nothing was acknowledged.
     template <typename Write, typename Read>
     void WriteThenRead(Connection& c, Write&& write, Read&& read) {
         std::function<void()> w = [&] { write(); };
