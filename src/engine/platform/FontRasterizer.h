@@ -1,6 +1,6 @@
 #pragma once
-// Turns a font file into glyph metrics and coverage bitmaps: SDL_ttf on the
-// desktop, stb_truetype in a browser. Engine::Font packs the bitmaps into its atlas.
+// Turns a font file into glyph metrics and coverage bitmaps (FreeType, in the window
+// and headless alike). Engine::Font packs the bitmaps into its atlas.
 #include <cstdint>
 #include <memory>
 #include <optional>

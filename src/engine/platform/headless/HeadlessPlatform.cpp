@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
-#include "engine/platform/headless/FreeTypeFontRasterizer.h"
+#include "engine/platform/FreeTypeFontRasterizer.h"
 #include "engine/platform/PngImageCodec.h"
 
 namespace Engine {

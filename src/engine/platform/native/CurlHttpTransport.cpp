@@ -1,32 +1,21 @@
 #include "engine/platform/native/CurlHttpTransport.h"
 
-#include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
 #include <algorithm>
-#include <mutex>
-#include <stdexcept>
 #include <vector>
+
+#include "engine/platform/native/CurlLibrary.h"
 
 namespace Engine::Native {
 
 using Net::WebRequest;
 using Net::WebResponse;
 
-namespace {
-
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("curl_global_init failed");
-    });
-}
-
-}  // namespace
-
 // One request on its way: the easy handle and everything it points into.
 struct Transfer {
+    const CurlLibrary* curl = nullptr;  // set with `easy`
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     WebRequest request;
@@ -38,8 +27,8 @@ struct Transfer {
     bool finished = false;
 
     ~Transfer() {
-        if (headers) curl_slist_free_all(headers);
-        if (easy) curl_easy_cleanup(easy);
+        if (headers) curl->slist_free_all(headers);
+        if (easy) curl->easy_cleanup(easy);
     }
 };
 
@@ -84,70 +73,82 @@ std::string HttpErrorText(long status, const std::string& statusLine) {
 }  // namespace
 
 struct CurlHttpTransport::Impl {
+    const CurlLibrary* curl = nullptr;  // loaded on the first request
     CURLM* multi = nullptr;
     std::vector<std::unique_ptr<Transfer>> transfers;
     std::string caFile;
 
-    Impl() {
-        GlobalInit();
-        multi = curl_multi_init();
-        if (!multi) throw std::runtime_error("curl_multi_init failed");
-    }
     ~Impl() {
         for (auto& t : transfers)
-            if (t->easy) curl_multi_remove_handle(multi, t->easy);
+            if (t->easy) curl->multi_remove_handle(multi, t->easy);
         transfers.clear();
-        curl_multi_cleanup(multi);
+        if (multi) curl->multi_cleanup(multi);
+    }
+
+    // libcurl and the multi handle, made on first need; false with `error` when there is
+    // no libcurl to make them with.
+    bool Ready(std::string& error) {
+        if (multi) return true;
+        if (!curl && !(curl = LoadCurl(error))) return false;
+        multi = curl->multi_init();
+        if (!multi) error = "Cannot create web requests (curl_multi_init failed)";
+        return multi != nullptr;
     }
 
     // Sets the transfer up; false (with the reason in the response) when curl refuses it.
     bool Start(Transfer& t) {
-        t.easy = curl_easy_init();
+        if (!Ready(t.response.error)) {
+            t.response.networkError = true;
+            return false;
+        }
+        t.curl = curl;
+        t.easy = curl->easy_init();
         if (!t.easy) {
             t.response.error = "Cannot create a web request";
             return false;
         }
         CURL* e = t.easy;
-        curl_easy_setopt(e, CURLOPT_URL, t.request.url.c_str());
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        const auto set = curl->easy_setopt;
+        set(e, CURLOPT_URL, t.request.url.c_str());
+        set(e, CURLOPT_NOSIGNAL, 1L);
+        set(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+        set(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        set(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        set(e, CURLOPT_FOLLOWLOCATION, 1L);
+        set(e, CURLOPT_MAXREDIRS, 10L);
+        set(e, CURLOPT_WRITEFUNCTION, OnBody);
+        set(e, CURLOPT_WRITEDATA, &t);
+        set(e, CURLOPT_HEADERFUNCTION, OnHeader);
+        set(e, CURLOPT_HEADERDATA, &t);
+        set(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        set(e, CURLOPT_SSL_VERIFYHOST, 2L);
         t.caFile = caFile;
         if (!t.caFile.empty()) {
-            curl_easy_setopt(e, CURLOPT_CAINFO, t.caFile.c_str());
-            curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
+            set(e, CURLOPT_CAINFO, t.caFile.c_str());
+            set(e, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
         }
 
         const std::string& method = t.request.method;
         if (method == "GET") {
-            curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+            set(e, CURLOPT_HTTPGET, 1L);
         } else {
-            if (method == "POST") curl_easy_setopt(e, CURLOPT_POST, 1L);
-            else curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.request.body.data());
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request.body.size()));
+            if (method == "POST") set(e, CURLOPT_POST, 1L);
+            else set(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+            set(e, CURLOPT_POSTFIELDS, t.request.body.data());
+            set(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request.body.size()));
         }
         for (const auto& [name, value] : t.request.headers) {
             const std::string line = name + ": " + value;
-            t.headers = curl_slist_append(t.headers, line.c_str());
+            t.headers = curl->slist_append(t.headers, line.c_str());
         }
         // Without this curl waits for a "100 Continue" before sending larger bodies.
-        t.headers = curl_slist_append(t.headers, "Expect:");
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+        t.headers = curl->slist_append(t.headers, "Expect:");
+        set(e, CURLOPT_HTTPHEADER, t.headers);
 
-        if (CURLMcode rc = curl_multi_add_handle(multi, e); rc != CURLM_OK) {
-            t.response.error = curl_multi_strerror(rc);
+        if (CURLMcode rc = curl->multi_add_handle(multi, e); rc != CURLM_OK) {
+            t.response.error = curl->multi_strerror(rc);
             t.response.networkError = true;
-            curl_easy_cleanup(e);
+            curl->easy_cleanup(e);
             t.easy = nullptr;
             return false;
         }
@@ -155,14 +156,14 @@ struct CurlHttpTransport::Impl {
     }
 
     void Finish(Transfer& t, CURLcode code) {
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.response.status);
+        curl->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.response.status);
         if (code != CURLE_OK) {
             t.response.networkError = true;
-            t.response.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
+            t.response.error = t.errorBuffer[0] ? t.errorBuffer : curl->easy_strerror(code);
         } else if (t.response.status >= 400) {
             t.response.error = HttpErrorText(t.response.status, t.statusLine);
         }
-        curl_multi_remove_handle(multi, t.easy);
+        curl->multi_remove_handle(multi, t.easy);
         t.finished = true;
     }
 };
@@ -189,9 +190,10 @@ std::size_t CurlHttpTransport::InFlight() const { return impl_->transfers.size()
 void CurlHttpTransport::Poll() {
     if (impl_->transfers.empty()) return;
     int running = 0;
-    curl_multi_perform(impl_->multi, &running);
+    // Every transfer that reached curl was set up after Ready(); the others are finished.
+    if (impl_->multi) impl_->curl->multi_perform(impl_->multi, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
+    while (CURLMsg* msg = impl_->multi ? impl_->curl->multi_info_read(impl_->multi, &left) : nullptr) {
         if (msg->msg != CURLMSG_DONE) continue;
         auto it = std::find_if(impl_->transfers.begin(), impl_->transfers.end(),
                                [&](const auto& t) { return t->easy == msg->easy_handle; });
@@ -212,7 +214,7 @@ void CurlHttpTransport::Poll() {
 
 void CurlHttpTransport::AbandonAll() {
     for (auto& t : impl_->transfers)
-        if (t->easy && !t->finished) curl_multi_remove_handle(impl_->multi, t->easy);
+        if (t->easy && !t->finished) impl_->curl->multi_remove_handle(impl_->multi, t->easy);
     impl_->transfers.clear();
 }
 

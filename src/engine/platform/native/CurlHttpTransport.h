@@ -1,6 +1,8 @@
 #pragma once
 // HTTP(S) through libcurl's multi interface: nothing blocks, Poll moves every
-// transfer on. HTTPS certificates are always verified.
+// transfer on. HTTPS certificates are always verified. libcurl is loaded with the
+// first request; where it cannot be, every request answers with a network error
+// that says why.
 #include <memory>
 
 #include "engine/platform/HttpTransport.h"

@@ -1,7 +1,8 @@
 #pragma once
-// The desktop platform: SDL for fonts, images, sound, the clock, the browser
-// and the clipboard; the native platform for HTTP and storage; the language
-// from the locale variables, as SDL would read them.
+// The desktop platform: SDL for sound, the clock, the browser and the clipboard;
+// FreeType for fonts and libpng for images, as headless runs use them; the native
+// platform for HTTP and storage; the language from the locale variables, as SDL
+// would read them.
 // The window is opened separately (SdlWindow::Open) because its size decides
 // the runtime's screen, and attached to the runtime afterwards.
 #include "engine/platform/native/NativePlatform.h"

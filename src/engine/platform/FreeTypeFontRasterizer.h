@@ -1,6 +1,7 @@
 #pragma once
-// Font faces through FreeType directly, with the metrics SDL_ttf reports for
-// the same face, so headless runs lay text out as the window build does.
+// Font faces through FreeType directly, for the window and headless runs alike,
+// so a test lays text out exactly as the player sees it. Metrics are rounded and
+// faces sized as SDL_ttf does, which the game's layouts were first made with.
 // Needs no display and no SDL.
 #include "engine/platform/FontRasterizer.h"
 

@@ -1,4 +1,4 @@
-#include "engine/platform/headless/FreeTypeFontRasterizer.h"
+#include "engine/platform/FreeTypeFontRasterizer.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
