@@ -170,35 +170,52 @@ protected:
 private:
     static constexpr const char* HAPROXY = "/usr/sbin/haproxy";
 
-    static int FreePort() {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
+    // A listening socket on a port the kernel picks, held from that moment until haproxy
+    // serves it. A port looked up, let go and bound later could be picked by another test's
+    // balancer in between; haproxy binds with SO_REUSEPORT, so both would serve it and the
+    // kernel would hand each new connection (the client opens one per request) to either
+    // test's servers, each with its own database and clock. This socket has no
+    // SO_REUSEPORT, so nothing else can join it.
+    static int ListeningSocket() {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);  // inherited by haproxy, so no close-on-exec
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 1024) != 0)
+            throw std::runtime_error("cannot open the balancer's socket");
+        return fd;
+    }
+    static int PortOf(int fd) {
+        sockaddr_in addr{};
         socklen_t len = sizeof addr;
-        bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
         getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        close(fd);
         return ntohs(addr.sin_port);
     }
 
-    // haproxy on a free loopback port, handing each request to the next instance in turn.
+    // haproxy on its own loopback port, handing each request to the next instance in turn.
     void StartBalancer(const std::vector<int>& ports) {
-        int port = FreePort();
+        int listener = ListeningSocket();
+        int port = PortOf(listener);
         std::string cfg = dir.path + "/haproxy.cfg";
         {
             std::ofstream out(cfg);
             out << "global\n  maxconn 2048\n"
                 << "defaults\n  mode http\n  timeout connect 5s\n  timeout client 30s\n  timeout server 30s\n"
                 << "  option http-keep-alive\n  option forwardfor\n"
-                << "frontend players\n  bind 127.0.0.1:" << port << "\n  default_backend servers\n"
+                << "frontend players\n  bind fd@" << listener << "\n  default_backend servers\n"
                 << "backend servers\n  balance roundrobin\n";
             for (std::size_t i = 0; i < ports.size(); ++i)
                 out << "  server s" << i << " 127.0.0.1:" << ports[i] << "\n";
         }
-        balancer = std::make_unique<ChildProcess>(HAPROXY, std::vector<std::string>{"-q", "-db", "-f", cfg}, false);
+        try {
+            balancer = std::make_unique<ChildProcess>(HAPROXY, std::vector<std::string>{"-q", "-db", "-f", cfg}, false);
+        } catch (...) {
+            close(listener);
+            throw;
+        }
+        close(listener);  // haproxy has its own copy
         url = "http://127.0.0.1:" + std::to_string(port);
-        // Ready once it accepts; it binds within milliseconds.
+        // Ready once it answers; connections made before wait in the socket's queue.
         for (int i = 0; i < 500; ++i) {
             httplib::Client probe(url);
             if (probe.Get("/")) return;

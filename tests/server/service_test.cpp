@@ -12,7 +12,9 @@ protected:
     std::optional<json> TryCall(const std::string& path, json body, const Player& p) {
         body["game_id"] = GAME_ID;
         if (!body.contains("api_token")) body["api_token"] = p.token;
-        return server->GetService().TryCall(path, body.dump(), BaseUrl(), "127.0.0.1");
+        auto text = server->GetService().TryCall(path, body.dump(), BaseUrl(), "127.0.0.1");
+        if (!text) return std::nullopt;
+        return json::parse(*text);
     }
 };
 

@@ -99,7 +99,7 @@ std::optional<HttpResponse> Router::TryHandle(const HttpRequest& request) const 
     try {
         auto answer = service->TryCall(request.target, request.body, BaseUrlOf(request), ClientOf(request));
         if (!answer) return std::nullopt;
-        return Json(answer->dump());
+        return Json(std::move(*answer));
     } catch (const std::exception&) {
         return Error("Internal server error");
     }
@@ -115,7 +115,7 @@ HttpResponse Router::Handle(const HttpRequest& request) const {
     const std::string query = mark == std::string::npos ? "" : request.target.substr(mark + 1);
     try {
         if (request.method == "POST")
-            return Json(service->Call(path, request.body, BaseUrlOf(request), ClientOf(request)).dump());
+            return Json(service->Call(path, request.body, BaseUrlOf(request), ClientOf(request)));
         if (request.method != "GET") return Error("Method not allowed");
 
         if (path == "/promos/pick") {

@@ -24,6 +24,9 @@ struct Context {
     const nlohmann::json& body;
     std::int64_t userId = 0;   // the caller, once its api_token has been checked
     bool mayWait = true;       // false: a write (which waits for its sync) throws WouldWait
+    // Set by a handler whose answer came from reads alone: it may be kept and given again
+    // while the data stays as it was (see AnswerCache).
+    bool reusable = false;
 
     template <typename Fn>
     auto Write(Fn&& fn) {
@@ -32,6 +35,11 @@ struct Context {
     }
     template <typename Fn>
     auto Read(Fn&& fn) { return db.Read(conn, std::forward<Fn>(fn)); }
+    template <typename WriteFn, typename ReadFn>
+    void WriteThenRead(WriteFn&& write, ReadFn&& read) {
+        if (!mayWait) throw WouldWait{};
+        db.WriteThenRead(conn, std::forward<WriteFn>(write), std::forward<ReadFn>(read));
+    }
 };
 
 }  // namespace TournamentServer

@@ -179,8 +179,8 @@ json RandomAvatars(const Context& ctx) {
 }
 
 json ScoreAnswer(Context& ctx, std::int64_t matchId) {
-    auto u = Records::LoadUser(ctx.conn, ctx.userId);
-    return {{"match", Records::Match(ctx, matchId, ctx.userId)},
+    auto [match, u] = Records::MatchWithViewer(ctx, matchId, ctx.userId);
+    return {{"match", std::move(match)},
             {"wallet", Records::Wallet(u.sc)},
             {"xp", Records::Xp(ctx.config, u.level, u.xp)},
             {"win_streak", u.winStreak},
@@ -229,7 +229,8 @@ void CheckPlausible(const Context& ctx, const ScoreInput& in, bool final, std::i
 
 json Score(Context& ctx, bool final) {
     ScoreInput in = ReadScore(ctx);
-    ctx.Write([&] {
+    json answer;
+    ctx.WriteThenRead([&] {
         auto found = LoadWithSeats(ctx.conn, in.matchId);
         Seat& mine = OpenSeat(ctx, found, "Score already submitted");
         CheckPlausible(ctx, in, final, found->match.seed, mine.joinedAt);
@@ -256,9 +257,8 @@ json Score(Context& ctx, bool final) {
         if (complete)
             ctx.conn.Sql("UPDATE participants SET seen = 1 WHERE match_id = ? AND user_id = ?", in.matchId, ctx.userId)
                 .Run();
-    });
-    // Built after the commit, so the write lock is held no longer than the change needs.
-    return ctx.Read([&] { return ScoreAnswer(ctx, in.matchId); });
+    }, [&] { answer = ScoreAnswer(ctx, in.matchId); });  // one statement, see WriteThenRead
+    return answer;
 }
 
 std::vector<std::int64_t> Ids(Query q) {
@@ -322,9 +322,12 @@ json StartMatch(Context& ctx) {
         std::int64_t matchId = 0;
         std::optional<std::string> gameData;
     };
-    Started started = ctx.Write([&] {
+    Started started;
+    std::optional<Records::MatchAndViewer> shown;
+    ctx.WriteThenRead([&] {
         Economy::Debit(ctx.conn, ctx.userId, t->entryFee);
-        Started out;
+        Started& out = started;
+        out = {};
         std::optional<std::int64_t> joined;
         {
             auto q = ctx.conn.Sql(
@@ -369,17 +372,13 @@ json StartMatch(Context& ctx) {
             if (ctx.config.botsEnabled && ctx.config.botWaitSeconds == 0)
                 JoinBot(ctx, out.matchId, *LoadMatch(ctx.conn, out.matchId));
         }
-        return out;
-    });
-    // The answer is built after the commit, off the write path.
+    }, [&] { shown = Records::MatchWithViewer(ctx, started.matchId, ctx.userId); });  // see WriteThenRead
     json gameData = started.gameData ? json::parse(*started.gameData, nullptr, false) : json::array();
     if (!gameData.is_array()) gameData = json::array();
-    return ctx.Read([&] {
-        return json{{"match", Records::Match(ctx, started.matchId, ctx.userId)},
-                    {"wallet", Records::Wallet(Economy::Balance(ctx.conn, ctx.userId))},
-                    {"random_avatar_urls", RandomAvatars(ctx)},
-                    {"game_data", std::move(gameData)}};
-    });
+    return json{{"match", std::move(shown->match)},
+                {"wallet", Records::Wallet(shown->viewer.sc)},
+                {"random_avatar_urls", RandomAvatars(ctx)},
+                {"game_data", std::move(gameData)}};
 }
 
 json UpdateScore(Context& ctx) { return Score(ctx, false); }
@@ -408,9 +407,14 @@ json AbortMatch(Context& ctx) {
 
 json Updates(Context& ctx) {
     // The steady poll of the home screen changes nothing and is answered from one snapshot.
-    if (auto steady = ctx.Read([&] { return BuildUpdates(ctx, false); })) return std::move(*steady);
+    if (auto steady = ctx.Read([&] { return BuildUpdates(ctx, false); })) {
+        ctx.reusable = true;
+        return std::move(*steady);
+    }
     return ctx.Write([&] { return std::move(*BuildUpdates(ctx, true)); });
 }
+
+std::int64_t UpdatesMoment(const Context& ctx) { return Leagues::SeasonAt(ctx.config, ctx.now).startsAt; }
 
 int JoinDueBots(Context& ctx) {
     if (!ctx.config.botsEnabled) return 0;

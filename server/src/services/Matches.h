@@ -14,6 +14,9 @@ nlohmann::json UpdateScore(Context& ctx);
 nlohmann::json SubmitScore(Context& ctx);
 nlohmann::json AbortMatch(Context& ctx);
 nlohmann::json Updates(Context& ctx);
+// What an "/updates" answer shows that moves with the clock alone, not with the data: the
+// league season of the moment (seconds since 1970 of its start).
+std::int64_t UpdatesMoment(const Context& ctx);
 
 // Maintenance, each inside a write transaction; they return how many matches they touched.
 int JoinDueBots(Context& ctx);

@@ -9,19 +9,19 @@ namespace TournamentServer::Records {
 
 using nlohmann::json;
 
-UserRow ReadUser(const Query& q) {
+UserRow ReadUser(const Query& q, int first) {
     UserRow u;
-    u.id = q.Int(0);
-    u.name = q.Text(1);
-    u.avatar = q.Int(2);
-    u.countryCode = q.OptText(3);
-    u.isBot = q.Int(4) != 0;
-    u.botSkill = q.IsNull(5) ? 0.0 : q.Real(5);
-    u.sc = q.Int(6);
-    u.xp = static_cast<int>(q.Int(7));
-    u.level = static_cast<int>(q.Int(8));
-    u.winStreak = static_cast<int>(q.Int(9));
-    u.payer = q.Int(10) != 0;
+    u.id = q.Int(first);
+    u.name = q.Text(first + 1);
+    u.avatar = q.Int(first + 2);
+    u.countryCode = q.OptText(first + 3);
+    u.isBot = q.Int(first + 4) != 0;
+    u.botSkill = q.IsNull(first + 5) ? 0.0 : q.Real(first + 5);
+    u.sc = q.Int(first + 6);
+    u.xp = static_cast<int>(q.Int(first + 7));
+    u.level = static_cast<int>(q.Int(first + 8));
+    u.winStreak = static_cast<int>(q.Int(first + 9));
+    u.payer = q.Int(first + 10) != 0;
     return u;
 }
 
@@ -64,17 +64,19 @@ json Login(const Context& ctx, const UserRow& u) {
     return {{"user", User(ctx, u)}, {"wallet", Wallet(u.sc)}, {"xp", Xp(ctx.config, u.level, u.xp)}, {"payer", u.payer}};
 }
 
-json Match(const Context& ctx, std::int64_t matchId, std::int64_t viewer) {
-    // One statement for the match and its seats: every answer that lists matches runs it
-    // once per match, and on PostgreSQL each statement is a round trip.
-    auto p = ctx.conn.Sql(
-        "SELECT m.status, m.seed, m.prize, p.user_id, p.state, p.score, p.sc_won, p.xp_won, p.league_points_won, "
-        "p.win_streak, p.level, u.name, u.avatar, u.country_code, u.win_streak, u.level "
-        "FROM matches m JOIN participants p ON p.match_id = m.id JOIN users u ON u.id = p.user_id "
-        "WHERE m.id = ? ORDER BY p.slot",
-        matchId);
-    // A match is opened together with its first seat, so a match without rows is unknown.
-    if (!p.Next()) throw ApiError("Unknown match");
+namespace {
+
+// A match's columns and its seats', one row per seat in slot order; BuildMatch reads them
+// from the first columns.
+constexpr const char* MATCH_COLUMNS =
+    "m.status, m.seed, m.prize, p.user_id, p.state, p.score, p.sc_won, p.xp_won, p.league_points_won, "
+    "p.win_streak, p.level, u.name, u.avatar, u.country_code, u.win_streak, u.level";
+constexpr int MATCH_COLUMN_COUNT = 16;
+constexpr const char* MATCH_TABLES =
+    " FROM matches m JOIN participants p ON p.match_id = m.id JOIN users u ON u.id = p.user_id";
+
+// From `p` standing on the match's first row; reads the rest of its rows.
+json BuildMatch(const Context& ctx, std::int64_t matchId, std::int64_t viewer, Query& p) {
     std::string status = p.Text(0);
     json match = {{"id", matchId}, {"random_seed", p.Int(1)}, {"prize", p.Int(2)}};
 
@@ -111,6 +113,33 @@ json Match(const Context& ctx, std::int64_t matchId, std::int64_t viewer) {
     match["status"] = status;
     match["player_scores"] = std::move(scores);
     return match;
+}
+
+}  // namespace
+
+json Match(const Context& ctx, std::int64_t matchId, std::int64_t viewer) {
+    // One statement for the match and its seats: every answer that lists matches runs it
+    // once per match, and on PostgreSQL each statement is a round trip.
+    static const std::string sql = std::string("SELECT ") + MATCH_COLUMNS + MATCH_TABLES + " WHERE m.id = ? ORDER BY p.slot";
+    auto p = ctx.conn.Sql(sql, matchId);
+    // A match is opened together with its first seat, so a match without rows is unknown.
+    if (!p.Next()) throw ApiError("Unknown match");
+    return BuildMatch(ctx, matchId, viewer, p);
+}
+
+MatchAndViewer MatchWithViewer(const Context& ctx, std::int64_t matchId, std::int64_t viewer) {
+    // The viewer's columns ride along on every seat's row.
+    static const std::string sql = [] {
+        std::string mine = USER_COLUMNS;
+        for (std::size_t at = mine.find("u."); at != std::string::npos; at = mine.find("u.", at + 3))
+            mine.replace(at, 2, "me.");
+        return std::string("SELECT ") + MATCH_COLUMNS + ", " + mine + MATCH_TABLES +
+               " CROSS JOIN users me WHERE m.id = ? AND me.id = ? ORDER BY p.slot";
+    }();
+    auto p = ctx.conn.Sql(sql, matchId, viewer);
+    if (!p.Next()) throw ApiError("Unknown match");
+    UserRow me = ReadUser(p, MATCH_COLUMN_COUNT);
+    return {BuildMatch(ctx, matchId, viewer, p), std::move(me)};
 }
 
 }  // namespace TournamentServer::Records

@@ -25,11 +25,11 @@ struct UserRow {
 };
 
 // The columns of a UserRow, of the users table named `u`; ReadUser reads them from the
-// first columns of a row.
+// columns of a row from `first` on.
 inline constexpr const char* USER_COLUMNS =
     "u.id, u.name, u.avatar, u.country_code, u.is_bot, u.bot_skill, u.sc, u.xp, u.level, u.win_streak, u.payer";
 constexpr int USER_COLUMN_COUNT = 11;
-UserRow ReadUser(const Query& q);
+UserRow ReadUser(const Query& q, int first = 0);
 // Throws ApiError("Unknown user") when the row is gone.
 UserRow LoadUser(Connection& c, std::int64_t id);
 
@@ -47,5 +47,14 @@ nlohmann::json Login(const Context& ctx, const UserRow& u);
 // The match as `viewer` sees it: the viewer's own entry always, the others' once both theirs
 // and the viewer's are final.
 nlohmann::json Match(const Context& ctx, std::int64_t matchId, std::int64_t viewer);
+
+// The match as Match shows it and the viewer's account, read together in one statement: one
+// statement is a consistent read by itself, so an answer built from it needs no transaction
+// (on PostgreSQL a transaction's start and end are two more round trips).
+struct MatchAndViewer {
+    nlohmann::json match;
+    UserRow viewer;
+};
+MatchAndViewer MatchWithViewer(const Context& ctx, std::int64_t matchId, std::int64_t viewer);
 
 }  // namespace TournamentServer::Records

@@ -6,6 +6,7 @@
 #include "log/Log.h"
 #include "server/src/services/Accounts.h"
 #include "server/src/services/Economy.h"
+#include "server/src/common/Crypto.h"
 #include "server/src/common/Input.h"
 #include "server/src/services/Leagues.h"
 #include "server/src/services/Matches.h"
@@ -23,6 +24,9 @@ struct Endpoint {
     bool signIn = false;  // counts against the caller's address's sign-in rate limit
     // Usually answered from a read alone, so worth trying where waiting is not allowed.
     bool readMostly = false;
+    // Set for calls whose answers are kept (see AnswerCache): what the answer shows that
+    // moves with the clock and not with the data, part of the key it is kept under.
+    std::int64_t (*moment)(const Context&) = nullptr;
 };
 
 json TournamentInfos(Context& ctx) {
@@ -53,7 +57,7 @@ const std::unordered_map<std::string, Endpoint>& Endpoints() {
         {"/update_score", {Matches::UpdateScore, true}},
         {"/submit_score", {Matches::SubmitScore, true}},
         {"/abort_match", {Matches::AbortMatch, true}},
-        {"/updates", {Matches::Updates, true, false, true}},
+        {"/updates", {Matches::Updates, true, false, true, Matches::UpdatesMoment}},
         {"/league_rankings", {Leagues::Rankings, true, false, true}},
         {"/claim_ad_reward", {Economy::ClaimAdReward, true}},
         {"/spend_soft_currency", {Economy::SpendSoftCurrency, true}},
@@ -66,7 +70,7 @@ const std::unordered_map<std::string, Endpoint>& Endpoints() {
     return table;
 }
 
-json Error(const std::string& text) { return {{"error", text}}; }
+std::string Error(const std::string& text) { return json{{"error", text}}.dump(); }
 
 // Paths are echoed in errors; keep them short and printable.
 std::string Printable(const std::string& path) {
@@ -99,13 +103,13 @@ Service::Service(Config cfg, const std::string& dataDir, std::shared_ptr<Clock> 
     Matches::EnsureBots(ctx);
 }
 
-json Service::Call(const std::string& path, const std::string& body, const std::string& baseUrl,
-                   const std::string& clientAddress) {
+std::string Service::Call(const std::string& path, const std::string& body, const std::string& baseUrl,
+                          const std::string& clientAddress) {
     return *Answer(path, body, baseUrl, clientAddress, true);
 }
 
-std::optional<json> Service::TryCall(const std::string& path, const std::string& body, const std::string& baseUrl,
-                                     const std::string& clientAddress) {
+std::optional<std::string> Service::TryCall(const std::string& path, const std::string& body,
+                                            const std::string& baseUrl, const std::string& clientAddress) {
     if (!db->ReadsAreLocal()) return std::nullopt;
     auto it = Endpoints().find(path);
     if (it == Endpoints().end() || !it->second.readMostly) return std::nullopt;
@@ -114,8 +118,9 @@ std::optional<json> Service::TryCall(const std::string& path, const std::string&
     return Answer(path, body, baseUrl, clientAddress, false);
 }
 
-std::optional<json> Service::Answer(const std::string& path, const std::string& body, const std::string& baseUrl,
-                                    const std::string& clientAddress, bool mayWait) {
+std::optional<std::string> Service::Answer(const std::string& path, const std::string& body,
+                                           const std::string& baseUrl, const std::string& clientAddress,
+                                           bool mayWait) {
     bool tooDeep = false;
     json request = Input::ParseBody(body, tooDeep);
     if (tooDeep) return Error("JSON body nested deeper than " + std::to_string(Input::MAX_JSON_DEPTH) + " levels");
@@ -136,8 +141,23 @@ std::optional<json> Service::Answer(const std::string& path, const std::string& 
         if (mayWait) MaintainIfDue(*lease, now);
         Context ctx{config, *db, *lease, now, baseUrl, request};
         ctx.mayWait = mayWait;
+        // A kept answer is looked up before anything is read, the token included: the
+        // version covers the tokens too, so one that was revoked misses.
+        std::optional<std::string> key, version;
+        if (it->second.moment) {
+            if (auto token = Input::OptionalText(request, "api_token", 256)) {
+                key = path + '\n' + Crypto::Sha256Hex(*token) + '\n' + baseUrl + '\n' +
+                      std::to_string(it->second.moment(ctx));
+                version = db->DataVersion(*lease);
+                if (auto kept = answers.Find(*key, *version)) return kept;
+            }
+        }
         if (it->second.needsToken) Accounts::Authenticate(ctx);
-        return it->second.handler(ctx);
+        std::string answer = it->second.handler(ctx).dump();
+        // Read after `version`: should anything have changed since, the version has moved on
+        // and this answer is never given again.
+        if (key && ctx.reusable) answers.Store(*key, *version, answer);
+        return answer;
     } catch (const WouldWait&) {
         return std::nullopt;
     } catch (const ApiError& e) {

@@ -172,6 +172,18 @@ public:
     auto Read(Connection& c, Fn&& fn) -> decltype(fn()) {
         return Run(c, std::forward<Fn>(fn), false);
     }
+    // Write(c, write), then `read`, which sees at least what the write left (an answer to the
+    // write). `read` should be one statement: on PostgreSQL it runs at the end of the write's
+    // transaction, in one round trip with its commit (later statements run after the commit,
+    // each on its own); on SQLite it runs after the commit, off the writer. Both may run
+    // more than once, as for Write. Should `read` fail, its error comes out, and the write
+    // may have been kept (SQLite) or not (PostgreSQL): either way nothing was acknowledged.
+    template <typename Write, typename Read>
+    void WriteThenRead(Connection& c, Write&& write, Read&& read) {
+        std::function<void()> w = [&] { write(); };
+        std::function<void()> r = [&] { read(); };
+        RunWriteThenRead(c, w, r);
+    }
 
     // Inside a Write: true when this caller is the one that runs the periodic upkeep now
     // (expiry, bot joins, season close), false when another server instance has it.
@@ -181,6 +193,13 @@ public:
     // local disk's cache (SQLite); false when every statement is a round trip (PostgreSQL).
     virtual bool ReadsAreLocal() const = 0;
 
+    // Names the state of the data a read starting now on `c` would see (call it outside a
+    // Read or Write). Two calls that give the same text saw the same rows, whichever server
+    // instance asked; once a write has been acknowledged to anyone, every later call gives
+    // another text. An answer kept with the text it was read after is thus exactly what a
+    // fresh read would give while the text stays the same.
+    virtual std::string DataVersion(Connection& c) = 0;
+
     virtual int SchemaVersion() = 0;
     // "sqlite:/path/file" or the PostgreSQL URL, without password.
     virtual std::string Describe() const = 0;
@@ -189,6 +208,10 @@ protected:
     virtual std::unique_ptr<Connection> Open() = 0;
     virtual void RunWrite(Connection& c, const std::function<void()>& fn) = 0;
     virtual void RunRead(Connection& c, const std::function<void()>& fn) = 0;
+    virtual void RunWriteThenRead(Connection& c, const std::function<void()>& write, const std::function<void()>& read) {
+        RunWrite(c, write);
+        read();
+    }
     static void RouteTo(Connection& c, Connection* other) { c.RouteTo(other); }
     // True inside a write of `c`: a Read or Write nested in it simply runs in that write.
     static bool InWrite(const Connection& c) { return c.route != nullptr; }

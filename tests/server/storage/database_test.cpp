@@ -74,6 +74,45 @@ TEST_F(DatabaseTest, ReadModifyWriteFromManyThreadsLosesNoUpdate) {
     EXPECT_EQ(q.Int(0), THREADS * ROUNDS);
 }
 
+// An answer read with WriteThenRead shows its own write, also when the write lost races and
+// ran again (on PostgreSQL the read and its commit then run again too).
+TEST_F(DatabaseTest, AnAnswerReadWithItsWriteShowsThatWrite) {
+    auto db = Open();
+    std::int64_t user = AddUser(*db, *db->Acquire(), "counter");
+    constexpr int THREADS = 24, ROUNDS = 5;
+    std::atomic<int> behind{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t)
+        threads.emplace_back([&] {
+            auto c = db->Acquire();
+            for (int i = 0; i < ROUNDS; ++i) {
+                std::int64_t written = 0, read = 0;
+                db->WriteThenRead(
+                    *c,
+                    [&] {
+                        {
+                            auto q = c->Sql("SELECT sc FROM users WHERE id = ?", user);
+                            q.Next();
+                            written = q.Int(0) + 1;
+                        }
+                        c->Sql("UPDATE users SET sc = ? WHERE id = ?", written, user).Run();
+                    },
+                    [&] {
+                        auto q = c->Sql("SELECT sc FROM users WHERE id = ?", user);
+                        q.Next();
+                        read = q.Int(0);
+                    });
+                if (read < written) ++behind;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(behind, 0);
+    auto c = db->Acquire();
+    auto q = c->Sql("SELECT sc FROM users WHERE id = ?", user);
+    ASSERT_TRUE(q.Next());
+    EXPECT_EQ(q.Int(0), THREADS * ROUNDS);
+}
+
 TEST_F(DatabaseTest, AFailedWriteKeepsNothingAndLeavesTheOthersAlone) {
     auto db = Open();
     constexpr int THREADS = 32;

@@ -98,8 +98,7 @@ bool PostgresStatement::Step() {
     if (!result) {
         std::vector<const char*> params(values.size());
         for (std::size_t i = 0; i < values.size(); ++i) params[i] = isNull[i] ? nullptr : values[i].c_str();
-        pg_result* r = PQexecPrepared(owner.conn, name.c_str(), static_cast<int>(params.size()), params.data(),
-                                      nullptr, nullptr, 0);
+        pg_result* r = owner.Execute(name.c_str(), static_cast<int>(params.size()), params.data());
         owner.CheckResult(r, "query");
         result = r;
         rows = PQntuples(r);
@@ -173,14 +172,88 @@ Statement* PostgresConnection::Prepare(std::string_view sql) {
 void PostgresConnection::ExecText(const std::string& sql) { Command(sql.c_str()); }
 
 void PostgresConnection::Command(const char* sql) {
-    pg_result* r = PQexec(conn, sql);
+    pg_result* r = deferred.empty() && !commitWithNext ? PQexec(conn, sql) : RunPipelined(nullptr, sql, 0, nullptr);
     CheckResult(r, "exec");
     PQclear(r);
 }
 
+pg_result* PostgresConnection::Execute(const char* name, int params, const char* const* values) {
+    if (!deferred.empty() || commitWithNext) return RunPipelined(name, nullptr, params, values);
+    return PQexecPrepared(conn, name, params, values, nullptr, nullptr, 0);
+}
+
+pg_result* PostgresConnection::RunPipelined(const char* name, const char* sql, int params, const char* const* values) {
+    std::vector<const char*> first;
+    first.swap(deferred);
+    const bool commit = commitWithNext;
+    commitWithNext = false;
+    if (PQenterPipelineMode(conn) != 1) throw DatabaseError("pipeline: " + ErrorText(conn, nullptr));
+    bool sent = true;
+    for (const char* text : first) sent = sent && PQsendQueryParams(conn, text, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    sent = sent && (name ? PQsendQueryPrepared(conn, name, params, values, nullptr, nullptr, 0)
+                         : PQsendQueryParams(conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0)) == 1;
+    if (commit) sent = sent && PQsendQueryParams(conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    sent = sent && PQpipelineSync(conn) == 1;
+    if (!sent) {
+        std::string text = ErrorText(conn, nullptr);
+        // The connection is in an unknown state: the next transaction connects anew (its
+        // statements are still in use here, so they are forgotten only then).
+        broken = true;
+        throw DatabaseError("pipeline: " + text);
+    }
+    // Each statement's result is followed by a null; the sync's own result ends the pipeline.
+    // After a failure the rest are skipped (their result says so) up to the sync.
+    auto next = [&] {
+        pg_result* mine = nullptr;
+        while (pg_result* r = PQgetResult(conn)) {
+            if (!mine) mine = r;
+            else PQclear(r);
+        }
+        return mine;
+    };
+    auto failed = [](pg_result* r) {
+        auto status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        return status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
+    };
+    std::string failure;
+    bool conflict = false;
+    auto note = [&](pg_result* r) {
+        if (!failure.empty() || !failed(r)) return;
+        failure = ErrorText(conn, r);
+        conflict = IsConflict(r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr);
+    };
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        pg_result* r = next();
+        note(r);
+        PQclear(r);
+    }
+    pg_result* last = next();
+    if (commit) {
+        pg_result* r = next();
+        // The statement's own failure is told by its result (the commit was skipped then).
+        if (failure.empty() && !failed(last)) note(r);
+        PQclear(r);
+    }
+    while (pg_result* r = PQgetResult(conn)) {
+        bool end = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (end) break;
+    }
+    PQexitPipelineMode(conn);
+    if (!failure.empty()) {
+        PQclear(last);
+        if (conflict) throw ConflictError("exec: " + failure);
+        throw DatabaseError("exec: " + failure);
+    }
+    return last;
+}
+
 void PostgresConnection::ReconnectIfBroken() {
-    if (PQstatus(conn) == CONNECTION_OK) return;
+    deferred.clear();
+    commitWithNext = false;
+    if (!broken && PQstatus(conn) == CONNECTION_OK) return;
     statements.clear();
+    broken = false;
     PQreset(conn);
     if (PQstatus(conn) != CONNECTION_OK) throw DatabaseError("database connection lost: " + ErrorText(conn, nullptr));
 }
@@ -195,17 +268,41 @@ std::unique_ptr<Connection> PostgresDatabase::Open() { return std::make_unique<P
 void PostgresDatabase::RunWrite(Connection& c, const std::function<void()>& fn) {
     if (InWrite(c)) return fn();
     auto& conn = static_cast<PostgresConnection&>(c);
+    RunSerializable(conn, fn, [&] { conn.Command("COMMIT"); });
+}
+
+void PostgresDatabase::RunWriteThenRead(Connection& c, const std::function<void()>& write,
+                                        const std::function<void()>& read) {
+    auto& conn = static_cast<PostgresConnection&>(c);
+    // The read ends the transaction: it sees exactly what the write leaves, and its
+    // statement carries the commit.
+    RunSerializable(conn, write, [&] {
+        conn.CommitWithNext();
+        read();
+        if (conn.CommitPending()) {
+            conn.DropCommit();
+            conn.Command("COMMIT");
+        }
+    });
+}
+
+void PostgresDatabase::RunSerializable(PostgresConnection& conn, const std::function<void()>& body,
+                                       const std::function<void()>& commit) {
     conn.ReconnectIfBroken();
     // Every write holds the writers' lock shared for its transaction, which costs nothing
     // while nobody wants it exclusively. A write that keeps losing takes it exclusively,
     // before its transaction begins so that its snapshot comes after every write it waited
-    // for: it then runs with no other writer beside it and cannot lose again.
-    static const std::string shared = "BEGIN ISOLATION LEVEL SERIALIZABLE; SELECT pg_advisory_xact_lock_shared(" +
-                                      std::to_string(PostgresSchema::WRITERS_LOCK) + ")";
+    // for: it then runs with no other writer beside it and cannot lose again. The usual
+    // start goes out with the write's first statement.
+    static const std::string shared =
+        "SELECT pg_advisory_xact_lock_shared(" + std::to_string(PostgresSchema::WRITERS_LOCK) + ")";
     static const std::string alone = "SELECT pg_advisory_lock(" + std::to_string(PostgresSchema::WRITERS_LOCK) + ")";
     static const std::string release = "SELECT pg_advisory_unlock(" + std::to_string(PostgresSchema::WRITERS_LOCK) + ")";
     auto quietly = [&](const std::string& sql) {
+        conn.DropCommit();
         try {
+            // A transaction whose start was never sent has nothing to undo.
+            if (conn.HasDeferred()) return conn.DropDeferred();
             conn.Command(sql.c_str());
         } catch (...) {
         }
@@ -217,10 +314,11 @@ void PostgresDatabase::RunWrite(Connection& c, const std::function<void()>& fn) 
                 conn.Command(alone.c_str());
                 conn.Command("BEGIN ISOLATION LEVEL SERIALIZABLE");
             } else {
-                conn.Command(shared.c_str());
+                conn.Defer("BEGIN ISOLATION LEVEL SERIALIZABLE");
+                conn.Defer(shared.c_str());
             }
-            fn();
-            conn.Command("COMMIT");
+            body();
+            commit();
             if (isAlone) quietly(release);
             return;
         } catch (const ConflictError& e) {
@@ -241,17 +339,24 @@ void PostgresDatabase::RunRead(Connection& c, const std::function<void()>& fn) {
     if (InWrite(c)) return fn();
     auto& conn = static_cast<PostgresConnection&>(c);
     conn.ReconnectIfBroken();
-    conn.Command("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+    // The snapshot starts with the read's first statement, in the same round trip.
+    conn.Defer("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
     try {
         fn();
     } catch (...) {
         try {
-            conn.Command("ROLLBACK");
+            if (conn.HasDeferred())
+                conn.DropDeferred();
+            else
+                conn.Command("ROLLBACK");
         } catch (...) {
         }
         throw;
     }
-    conn.Command("COMMIT");
+    if (conn.HasDeferred())
+        conn.DropDeferred();  // nothing was read
+    else
+        conn.Command("COMMIT");
 }
 
 bool PostgresDatabase::ClaimMaintenance(Connection& c) {
@@ -259,6 +364,40 @@ bool PostgresDatabase::ClaimMaintenance(Connection& c) {
     // this round, so one runs the upkeep and none repeats what another just did.
     auto q = c.Sql("SELECT pg_try_advisory_xact_lock(?)", static_cast<std::int64_t>(PostgresSchema::MAINTENANCE_LOCK));
     return q.Next() && q.Text(0) == "t";
+}
+
+std::string PostgresDatabase::DataVersion(Connection& c) {
+    std::unique_lock lock(look.mutex);
+    const std::uint64_t needed = look.begun + 1;  // the first look to begin from now on
+    for (;;) {
+        if (look.done >= needed) return look.seen;
+        if (!look.running) {
+            // No look has begun since this caller came (it would still run or have ended).
+            look.running = true;
+            const std::uint64_t mine = ++look.begun;
+            lock.unlock();
+            std::string seen;
+            try {
+                auto& conn = static_cast<PostgresConnection&>(c);
+                conn.ReconnectIfBroken();
+                auto q = c.Sql("SELECT pg_current_snapshot()::text");
+                if (!q.Next()) throw DatabaseError("no snapshot");
+                seen = q.Text(0);
+            } catch (...) {
+                lock.lock();
+                look.running = false;
+                look.ended.notify_all();  // a waiter looks for itself
+                throw;
+            }
+            lock.lock();
+            look.running = false;
+            look.done = mine;
+            look.seen = seen;
+            look.ended.notify_all();
+            return seen;
+        }
+        look.ended.wait(lock);
+    }
 }
 
 int PostgresDatabase::SchemaVersion() {

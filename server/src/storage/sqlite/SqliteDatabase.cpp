@@ -272,6 +272,9 @@ void SqliteDatabase::WriterLoop() {
             }
         }
         CommitGroup(group);
+        // Also after a failed group: a needless miss of a kept answer costs less than a
+        // stale one.
+        generation.fetch_add(1, std::memory_order_acq_rel);
         {
             std::lock_guard lock(syncMutex);
             unsynced.insert(unsynced.end(), group.begin(), group.end());
@@ -355,6 +358,10 @@ void SqliteDatabase::CommitGroup(std::deque<Job*>& group) {
         writer->Rollback();
         failAll(e);
     }
+}
+
+std::string SqliteDatabase::DataVersion(Connection&) {
+    return std::to_string(generation.load(std::memory_order_acquire));
 }
 
 int SqliteDatabase::SchemaVersion() {

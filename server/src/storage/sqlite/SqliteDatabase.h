@@ -14,7 +14,9 @@
 // into the database (checkpoints, which sync the WAL and the database themselves) runs on a
 // third thread, so commits never wait for it.
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -103,6 +105,9 @@ public:
 
     bool ClaimMaintenance(Connection&) override { return true; }
     bool ReadsAreLocal() const override { return true; }
+    // The count of commit groups this process has committed: the writer is the only one
+    // that changes the file (outside changes, say by the sqlite3 tool, go unnoticed).
+    std::string DataVersion(Connection&) override;
     int SchemaVersion() override;
     std::string Describe() const override { return "sqlite:" + path; }
     const std::string& Path() const { return path; }
@@ -134,6 +139,8 @@ private:
     std::deque<Job*> queue;
     bool stopping = false;
     std::thread writerThread;
+    // Moves on once a group's commit is visible to readers, before anyone hears of it.
+    std::atomic<std::uint64_t> generation{0};
 
     std::mutex syncMutex;
     std::condition_variable committed;
