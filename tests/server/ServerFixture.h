@@ -154,6 +154,13 @@ protected:
         Advance(Cfg().fastestMatchSeconds);
         return Call("/submit_score", {{"match_id", match}, {"score", score}}, p.token);
     }
+    // One match between the two, `winner` scoring more; the final answer of the winner's submit.
+    json Play(const Player& winner, const Player& loser) {
+        std::int64_t m = Start(loser)["match"]["id"];
+        Start(winner);
+        Submit(loser, m, 100);
+        return Submit(winner, m, 200);
+    }
 
     // A fresh stepping of the clock also lets the next request run the maintenance.
     void Advance(std::int64_t seconds) { clock->AdvanceSeconds(seconds); }

@@ -20,12 +20,6 @@ protected:
         for (int i = 0; i < 3; ++i) EXPECT_EQ(Poll(p), last);  // every instance keeps this one
         return last;
     }
-    void Play(const Player& winner, const Player& loser) {
-        std::int64_t m = Start(loser)["match"]["id"];
-        Start(winner);
-        Submit(loser, m, 100);
-        Submit(winner, m, 200);
-    }
 };
 
 TEST_F(AnswerCacheTest, OtherPlayersPointsMoveTheLeaguePlaceInTheNextPoll) {

@@ -12,12 +12,6 @@ protected:
     json Rankings(const Player& p, int page, bool around, int size = 20) {
         return Ok("/league_rankings", {{"page_size", size}, {"page", page}, {"around_user", around}}, p.token);
     }
-    void Play(const Player& winner, const Player& loser) {
-        std::int64_t m = Start(loser)["match"]["id"];
-        Start(winner);
-        Submit(loser, m, 100);
-        Submit(winner, m, 200);
-    }
 };
 
 TEST_F(LeaguesTest, PagesOfTheTableAroundThePlayer) {
